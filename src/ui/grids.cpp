@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QDateTime>
-#include <QPointer>
 #include <QTableView>
 
 #include "ui/gridmodel.h"
@@ -17,6 +16,11 @@ namespace {
 // A program's write of one cell, with the change signal.
 void put(GridModel* m, int row, const char* column, const QVariant& value) {
   if (m) m->setData(m->index(row, m->columnOf(QLatin1String(column))), value, Qt::EditRole);
+}
+
+// A default written into a field once its page is made.
+void setWhenMade(WidgetFields& fields, const char* name, const QString& text) {
+  fields.whenMade(QLatin1String(name), [&fields, name, text](QWidget*) { fields.setText(QLatin1String(name), text); });
 }
 
 QStringList numbers(int from, int to) {
@@ -42,12 +46,15 @@ void setUpInputOutput(WidgetFields& fields, const Captions& tr) {
     put(t, row, "tb_col_lsms", tr(Txt::TxtLowAlarm));
     put(t, row, "tb_col_rsms", tr(Txt::TxtRecovery));
   }
-  for (const char* e : {"edt20", "edt21", "edt22", "edt23"}) fields.setText(QLatin1String(e), tr(Txt::TxtAlarm));
-  for (const char* e : {"edt24", "edt25", "edt26", "edt27"}) fields.setText(QLatin1String(e), tr(Txt::TxtRecovery));
-  for (const char* e : {"edt39", "edt46"}) fields.setText(QLatin1String(e), tr(Txt::TxtOpen));
-  for (const char* e : {"edt38", "edt47"}) fields.setText(QLatin1String(e), tr(Txt::TxtClose));
-  fields.setText(QStringLiteral("edt40"), tr(Txt::TxtRelay) + QLatin1Char('1'));
-  fields.setText(QStringLiteral("edt45"), tr(Txt::TxtRelay) + QLatin1Char('2'));
+  // Texts of the start language: they are values, which a later language switch leaves alone.
+  const QString alarm = tr(Txt::TxtAlarm), recovery = tr(Txt::TxtRecovery), open = tr(Txt::TxtOpen),
+                close = tr(Txt::TxtClose), relay = tr(Txt::TxtRelay);
+  for (const char* e : {"edt20", "edt21", "edt22", "edt23"}) setWhenMade(fields, e, alarm);
+  for (const char* e : {"edt24", "edt25", "edt26", "edt27"}) setWhenMade(fields, e, recovery);
+  for (const char* e : {"edt39", "edt46"}) setWhenMade(fields, e, open);
+  for (const char* e : {"edt38", "edt47"}) setWhenMade(fields, e, close);
+  setWhenMade(fields, "edt40", relay + QLatin1Char('1'));
+  setWhenMade(fields, "edt45", relay + QLatin1Char('2'));
 }
 
 // Step 5: the register grid.
@@ -68,10 +75,12 @@ void setUpRegisterGrid(WidgetFields& fields) {
 // Step 6: the first slave type as its change handler leaves it. The first
 // type has no register grid, so the channel defaults do nothing for it.
 void setUpSlaveType(WidgetFields& fields) {
-  fields.setIndex(QStringLiteral("cbb118"), 0);
-  fields.setVisible(QStringLiteral("cxgrd1"), false);
-  fields.setItems(QStringLiteral("cbb117"), numbers(51, 100), 0);
-  for (const char* n : {"lbl106", "edt65", "Button12"}) fields.setVisible(QLatin1String(n), false);
+  fields.whenMade(QStringLiteral("cbb118"), [&fields](QWidget*) {
+    fields.setIndex(QStringLiteral("cbb118"), 0);
+    fields.setVisible(QStringLiteral("cxgrd1"), false);
+    fields.setItems(QStringLiteral("cbb117"), numbers(51, 100), 0);
+    for (const char* n : {"lbl106", "edt65", "Button12"}) fields.setVisible(QLatin1String(n), false);
+  });
 }
 
 // Record numbers as text in one column, 1 … rows.
@@ -108,10 +117,11 @@ void setUpListsAndRecords(WidgetFields& fields) {
   numberRows(gridModel(fields, "history_view"), "h_no");
   numberRows(gridModel(fields, "cxgrdtb_AlarmRecord"), "h_no_a");
   numberRows(gridModel(fields, "cxgrdtb_HistryRecord"), "history_no");
-  const QDate today = QDate::currentDate();
-  fields.setDate(QStringLiteral("dtp_s"), today);
-  fields.setDate(QStringLiteral("dtp_e"), today);
-  fields.setChecked(QStringLiteral("rzchckbx116"), false);
+  const QDate today = QDate::currentDate();  // the day the tool started
+  for (const char* n : {"dtp_s", "dtp_e"})
+    fields.whenMade(QLatin1String(n), [&fields, n, today](QWidget*) { fields.setDate(QLatin1String(n), today); });
+  fields.whenMade(QStringLiteral("rzchckbx116"),
+                  [&fields](QWidget*) { fields.setChecked(QStringLiteral("rzchckbx116"), false); });
 }
 
 // Step 11: the KX-TH channels.
@@ -131,28 +141,33 @@ void setUpSlave2(WidgetFields& fields, const Captions& tr) {
 }
 
 // The grids that share the register grid's edit check look at its focus.
+// A register grid that is not made yet has no current cell.
 void shareRegisterRule(WidgetFields& fields) {
-  QPointer<QAbstractItemView> registers = qobject_cast<QAbstractItemView*>(fields.find(QStringLiteral("onehalf")));
   for (const GridDef& d : gridDefs()) {
     if (!d.registerRule) continue;
     if (GridModel* m = gridModel(fields, d.name))
-      m->setRuleFocus([registers] { return registers ? registers->currentIndex() : QModelIndex(); });
+      m->setRuleFocus([&fields] {
+        auto* registers = qobject_cast<QAbstractItemView*>(fields.findMade(QStringLiteral("onehalf")));
+        return registers ? registers->currentIndex() : QModelIndex();
+      });
   }
 }
 
 }  // namespace
 
-QWidget* makeGrid(const ControlDef& def) {
-  const GridDef* g = gridDef(def.name);
-  if (!g) return new QTableView;  // a grid the tables do not know stays empty
-  auto* model = new GridModel(*g);
-  if (!g->bands.empty()) return new BandedGridView(model);
+void makeGridModels(WidgetFields& fields, QObject* owner) {
+  for (const GridDef& g : gridDefs()) fields.addModel(QLatin1String(g.name), new GridModel(g, owner));
+}
+
+QWidget* makeGrid(const ControlDef& def, WidgetFields& fields) {
+  GridModel* model = gridModel(fields, def.name);
+  if (!model) return new QTableView;  // a grid the tables do not know stays empty
+  if (!model->def().bands.empty()) return new BandedGridView(model);
   return new PlainGridView(model);
 }
 
 GridModel* gridModel(const WidgetFields& fields, const char* grid) {
-  auto* view = qobject_cast<QAbstractItemView*>(fields.find(QLatin1String(grid)));
-  return view ? qobject_cast<GridModel*>(view->model()) : nullptr;
+  return qobject_cast<GridModel*>(fields.model(QLatin1String(grid)));
 }
 
 void FillRegisterNameGrid(WidgetFields& fields, const Captions& tr) {
@@ -190,8 +205,8 @@ void setUpGrids(WidgetFields& fields, const Captions& tr) {
   setUpListsAndRecords(fields);
   FillRegisterNameGrid(fields, tr);
   const QStringList terminals = numbers(1, 100);
-  fields.setItems(QStringLiteral("RzComboBox1"), terminals, 0);
-  fields.setItems(QStringLiteral("ComboBox2"), terminals, 0);
+  for (const char* n : {"RzComboBox1", "ComboBox2"})
+    fields.whenMade(QLatin1String(n), [&fields, n, terminals](QWidget*) { fields.setItems(QLatin1String(n), terminals, 0); });
   setUpSlave2(fields, tr);
   shareRegisterRule(fields);
 }

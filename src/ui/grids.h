@@ -3,6 +3,7 @@
 // caption passes, set up by the window set-up.
 #include "engine/captionset.h"
 
+class QObject;
 class QWidget;
 
 namespace gx {
@@ -14,8 +15,10 @@ namespace gx::ui {
 struct ControlDef;
 class GridModel;
 
-// The grid a control row names, with its columns, rows and editors.
-[[nodiscard]] QWidget* makeGrid(const ControlDef& def);
+// The models of every grid the tables know, owned by owner until a grid view takes its model.
+void makeGridModels(WidgetFields& fields, QObject* owner);
+// The view of the grid a control row names, over the model made for it.
+[[nodiscard]] QWidget* makeGrid(const ControlDef& def, WidgetFields& fields);
 // The model behind a grid of the window, or nullptr.
 [[nodiscard]] GridModel* gridModel(const WidgetFields& fields, const char* grid);
 // The grid part of a caption pass: column and band captions, fixed cells.

@@ -60,7 +60,7 @@ QStringList itemList(const char* s) {
   return utf8(s).split(QLatin1Char('|'));
 }
 
-QWidget* makeControl(const ui::ControlDef& d) {
+QWidget* makeControl(const ui::ControlDef& d, WidgetFields& fields) {
   QWidget* w = nullptr;
   switch (d.kind) {
     case Kind::Button: w = new QPushButton; break;
@@ -124,7 +124,7 @@ QWidget* makeControl(const ui::ControlDef& d) {
       w = e;
       break;
     }
-    case Kind::Grid: w = ui::makeGrid(d); break;
+    case Kind::Grid: w = ui::makeGrid(d, fields); break;
     case Kind::Pane: w = new StatusPane; break;
     case Kind::Progress: {
       auto* p = new QProgressBar;
@@ -172,7 +172,7 @@ TForm1::TForm1(Captions& captions, const QString& languageName, QWidget* parent)
   RefreshTitleAndStatus();
   // Grid rows, pre-filled cells and the field defaults that follow the language.
   ui::setUpGrids(fields_, captions_);
-  fields_.setText(QStringLiteral("Button12"), captions_(Txt::TxtEditStart));
+  ShowEditStartCaption();
   connectHandlers();
 }
 
@@ -203,7 +203,7 @@ void TForm1::buildToolbar() {
   addToolBar(Qt::TopToolBarArea, bar);
   for (const ui::ControlDef& d : ui::shellControls()) {
     if (qstrcmp(d.parent, "RzToolbar1") != 0) continue;
-    QWidget* w = makeControl(d);
+    QWidget* w = makeControl(d, fields_);
     if (d.name == std::string_view("cbb114")) w->setMinimumWidth(130);
     if (d.name == std::string_view("RzEdit15")) w->setFixedWidth(52);
     fields_.add(w);
@@ -246,15 +246,10 @@ void TForm1::buildNavigation(QWidget* host) {
 }
 
 void TForm1::buildPages() {
-  QHash<QWidget*, QList<int>> nextColumn;  // per container: next free column of each line
-  auto place = [&](QWidget* host, QWidget* w, const ui::ControlDef& d) {
-    auto* grid = static_cast<QGridLayout*>(host->layout());
-    QList<int>& cols = nextColumn[host];
-    if (cols.size() <= d.line) cols.resize(d.line + 1, 0);
-    grid->addWidget(w, d.line, cols[d.line], 1, d.span);
-    cols[d.line] += d.span;
-  };
-  for (const ui::PageDef& p : ui::pageTable()) {
+  QHash<QString, int> pageOf;  // pages, containers and controls: the page they belong to
+  const std::span<const ui::PageDef> pages = ui::pageTable();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const ui::PageDef& p = pages[i];
     auto* page = new Page;
     page->setObjectName(QString::fromLatin1(p.name));
     new QGridLayout(page);
@@ -265,20 +260,51 @@ void TForm1::buildPages() {
       page->setEnabled(false);
     }
     fields_.add(page);
+    pageOf.insert(page->objectName(), int(i));
   }
-  // Containers come before their rows in the tables, so one walk places everything.
+  // Containers come before their rows in the tables, so one walk finds every control's page.
+  pageRows_.assign(pages.size(), {});
+  pageMade_.assign(pages.size(), false);
   for (const std::span<const ui::ControlDef> table : ui::controlTables()) {
     for (const ui::ControlDef& d : table) {
       if (qstrcmp(d.parent, "RzToolbar1") == 0 || qstrcmp(d.parent, "rzstsbr1") == 0) continue;
-      QWidget* host = fields_.find(QString::fromLatin1(d.parent));
-      Q_ASSERT_X(host && qobject_cast<QGridLayout*>(host->layout()), d.name, "parent must come first");
-      if (!host) continue;
-      QWidget* w = makeControl(d);
-      // Hidden before it has a parent: hiding it later would re-run the layout of its container.
-      if (d.hidden) w->hide();
-      place(host, w, d);
-      fields_.add(w);
+      const int page = pageOf.value(QString::fromLatin1(d.parent), -1);
+      Q_ASSERT_X(page >= 0, d.name, "parent must come first");
+      if (page < 0) continue;
+      const QString name = QString::fromLatin1(d.name);
+      pageOf.insert(name, page);
+      pageRows_[size_t(page)].push_back(&d);
+      fields_.addPending(name, page);
     }
+  }
+  ui::makeGridModels(fields_, this);
+  fields_.setPageMaker([this](int page) { makePage(page); });
+  // The start page is made now; the others when first shown or asked for.
+  connect(pages_, &QTabWidget::currentChanged, this, &TForm1::makePage);
+  pages_->setCurrentIndex(0);
+  makePage(0);
+}
+
+void TForm1::makePage(int index) {
+  if (index < 0 || size_t(index) >= pageMade_.size() || pageMade_[size_t(index)]) return;
+  pageMade_[size_t(index)] = true;
+  if (qEnvironmentVariableIsSet("GX_TRACE_PAGES")) qWarning("make page %d", index);
+  QWidget* page = pages_->widget(index);
+  QHash<QWidget*, QList<int>> nextColumn;  // per container: next free column of each line
+  for (const ui::ControlDef* d : pageRows_[size_t(index)]) {
+    QWidget* host = fields_.findMade(QString::fromLatin1(d->parent));
+    Q_ASSERT_X(host && qobject_cast<QGridLayout*>(host->layout()), d->name, "parent must come first");
+    if (!host) continue;
+    QWidget* w = makeControl(*d, fields_);
+    // Hidden before it has a parent: hiding it later would re-run the layout of its container.
+    if (d->hidden) w->hide();
+    auto* grid = static_cast<QGridLayout*>(host->layout());
+    QList<int>& cols = nextColumn[host];
+    if (cols.size() <= d->line) cols.resize(d->line + 1, 0);
+    grid->addWidget(w, d->line, cols[d->line], 1, d->span);
+    cols[d->line] += d->span;
+    fields_.add(w);
+    if (captionsApplied_) applyCaption(*d, w, captions_.lang());
   }
   // Rows and columns keep their natural size; the spare room goes below and to the right.
   for (auto it = nextColumn.cbegin(); it != nextColumn.cend(); ++it) {
@@ -286,7 +312,18 @@ void TForm1::buildPages() {
     grid->setRowStretch(grid->rowCount(), 1);
     grid->setColumnStretch(grid->columnCount(), 1);
   }
-  pages_->setCurrentIndex(0);
+  // A page made while it is on screen shows its controls at once, not after the next event.
+  if (page->isVisible())
+    for (QWidget* c : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!c->testAttribute(Qt::WA_WState_ExplicitShowHide)) c->show();
+  fields_.pageMade(index);
+}
+
+void TForm1::applyCaption(const ui::ControlDef& d, QWidget* w, Lang lang) {
+  const size_t l = size_t(lang);
+  if (d.inCaptionSet) WidgetFields::setCaption(w, captionText(d.caption[l]), pages_);
+  if (d.itemsInCaptionSet)
+    if (auto* c = qobject_cast<QComboBox*>(w)) FillComboItems(c, itemList(d.items[l]));
 }
 
 void TForm1::buildStatusBar() {
@@ -296,7 +333,7 @@ void TForm1::buildStatusBar() {
   setStatusBar(bar);
   for (const ui::ControlDef& d : ui::shellControls()) {
     if (qstrcmp(d.parent, "rzstsbr1") != 0) continue;
-    QWidget* w = makeControl(d);
+    QWidget* w = makeControl(d, fields_);
     fields_.add(w);
     const std::string_view n = d.name;
     if (n == "Label18" || n == "Label17") {
@@ -318,15 +355,19 @@ void TForm1::ApplyCaptions(Lang lang) {
     WidgetFields::setCaption(fields_.find(QString::fromLatin1(b.name)), utf8(b.caption[l]), pages_);
   for (const ui::PageDef& p : ui::pageTable())
     if (p.inCaptionSet) WidgetFields::setCaption(fields_.find(QString::fromLatin1(p.name)), utf8(p.caption[l]), pages_);
-  for (const std::span<const ui::ControlDef> table : ui::controlTables()) {
-    for (const ui::ControlDef& d : table) {
-      QWidget* w = fields_.find(QString::fromLatin1(d.name));
-      if (d.inCaptionSet) WidgetFields::setCaption(w, captionText(d.caption[l]), pages_);
-      if (d.itemsInCaptionSet)
-        if (auto* c = qobject_cast<QComboBox*>(w)) FillComboItems(c, itemList(d.items[l]));
-    }
-  }
+  // Controls of pages not made yet get the captions in force when they are made.
+  for (const std::span<const ui::ControlDef> table : ui::controlTables())
+    for (const ui::ControlDef& d : table)
+      if (d.inCaptionSet || d.itemsInCaptionSet)
+        if (QWidget* w = fields_.findMade(QString::fromLatin1(d.name))) applyCaption(d, w, lang);
+  captionsApplied_ = true;
   ui::applyGridCaptions(fields_, captions_);
+}
+
+void TForm1::ShowEditStartCaption() {
+  // Written when its page is made, in the language in force then.
+  fields_.whenMade(QStringLiteral("Button12"),
+                   [this](QWidget*) { fields_.setText(QStringLiteral("Button12"), captions_(Txt::TxtEditStart)); });
 }
 
 bool TForm1::portOpen() const { return comm_ && comm_->opencom->isOpen(); }
@@ -393,7 +434,7 @@ void TForm1::Button2Click() {
   chinese_captions = !chinese_captions;
   captions_.setLang(chinese_captions ? Lang::Chinese : Lang::English);
   ApplyCaptions(captions_.lang());
-  fields_.setText(QStringLiteral("Button12"), captions_(Txt::TxtEditStart));
+  ShowEditStartCaption();
   fields_.processEvents();
   RefreshTitleAndStatus();
   if (portOpen()) fields_.setText(QStringLiteral("btn44"), captions_(Txt::TxtClosePort));

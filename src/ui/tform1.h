@@ -3,6 +3,7 @@
 // control tables.
 #include <QMainWindow>
 #include <functional>
+#include <vector>
 
 #include "engine/captionset.h"
 #include "ui/widgetfields.h"
@@ -10,6 +11,9 @@
 class QTabWidget;
 
 namespace gx {
+namespace ui {
+struct ControlDef;
+}
 
 class CommForm;
 
@@ -46,8 +50,11 @@ class TForm1 : public QMainWindow {
   void buildToolbar();
   void buildNavigation(QWidget* host);
   void buildPages();
+  void makePage(int index);
   void buildStatusBar();
   void ApplyCaptions(Lang lang);
+  void applyCaption(const ui::ControlDef& d, QWidget* w, Lang lang);
+  void ShowEditStartCaption();
   void connectHandlers();
   [[nodiscard]] bool portOpen() const;
 
@@ -56,6 +63,9 @@ class TForm1 : public QMainWindow {
   QTabWidget* pages_ = nullptr;
   CommForm* comm_ = nullptr;
   bool chinese_captions = false;
+  std::vector<std::vector<const ui::ControlDef*>> pageRows_;  // each page's rows, in table order
+  std::vector<bool> pageMade_;
+  bool captionsApplied_ = false;
 };
 
 }  // namespace gx

@@ -18,7 +18,42 @@
 
 namespace gx {
 
-void WidgetFields::add(QWidget* w) { widgets_.insert(w->objectName(), w); }
+void WidgetFields::add(QWidget* w) {
+  widgets_.insert(w->objectName(), w);
+  pending_.remove(w->objectName());
+}
+
+QWidget* WidgetFields::find(const QString& name) const {
+  if (QWidget* w = widgets_.value(name)) return w;
+  const auto it = pending_.constFind(name);
+  if (it == pending_.cend() || !makePage_) return nullptr;
+  makePage_(*it);
+  return widgets_.value(name);
+}
+
+void WidgetFields::whenMade(const QString& name, Hook hook) {
+  if (QWidget* w = widgets_.value(name)) {
+    hook(w);
+    return;
+  }
+  const auto it = pending_.constFind(name);
+  if (it != pending_.cend()) hooks_[*it].emplace_back(name, std::move(hook));
+}
+
+void WidgetFields::pageMade(int page) {
+  // Hooks may make other pages, and so add to this table, while they run.
+  for (auto it = pendingEnabled_.begin(); it != pendingEnabled_.end();) {
+    if (QWidget* w = widgets_.value(it.key())) {
+      w->setEnabled(it.value());
+      it = pendingEnabled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  const std::vector<std::pair<QString, Hook>> waiting = hooks_.take(page);
+  for (const auto& [name, hook] : waiting)
+    if (QWidget* w = widgets_.value(name)) hook(w);
+}
 
 QString WidgetFields::shownText(const QWidget* w, const QTabWidget* pages) {
   if (!w) return {};
@@ -71,7 +106,12 @@ void WidgetFields::setText(const QString& name, const QString& text) {
 }
 
 void WidgetFields::setEnabled(const QString& name, bool on) {
-  if (QWidget* w = find(name)) w->setEnabled(on);
+  // The lock of the transaction buttons makes no page: the last state is kept
+  // for the page to take when it is made.
+  if (QWidget* w = widgets_.value(name))
+    w->setEnabled(on);
+  else if (pending_.contains(name))
+    pendingEnabled_.insert(name, on);
 }
 
 void WidgetFields::setFill(const QString& name, uint32_t rgb) {
@@ -155,24 +195,25 @@ int WidgetFields::columnOf(const QAbstractItemModel* m, const QString& column) {
   return -1;
 }
 
+// Cells live in the grid models, so reading and writing them makes no page.
 int WidgetFields::rowCount(const QString& grid) const {
-  auto* v = qobject_cast<QAbstractItemView*>(find(grid));
-  return v && v->model() ? v->model()->rowCount() : 0;
+  const QAbstractItemModel* m = model(grid);
+  return m ? m->rowCount() : 0;
 }
 
 QVariant WidgetFields::cell(const QString& grid, int row, const QString& column) const {
-  auto* v = qobject_cast<QAbstractItemView*>(find(grid));
-  if (!v || !v->model()) return {};
-  const QModelIndex i = v->model()->index(row, columnOf(v->model(), column));
+  const QAbstractItemModel* m = model(grid);
+  if (!m) return {};
+  const QModelIndex i = m->index(row, columnOf(m, column));
   if (!i.isValid() || i.data(ui::NullCellRole).toBool()) return {};
   return i.data(Qt::EditRole);
 }
 
 void WidgetFields::setCell(const QString& grid, int row, const QString& column, const QVariant& value) {
-  auto* v = qobject_cast<QAbstractItemView*>(find(grid));
-  if (!v || !v->model()) return;
-  const QModelIndex i = v->model()->index(row, columnOf(v->model(), column));
-  if (i.isValid()) v->model()->setData(i, value, Qt::EditRole);
+  QAbstractItemModel* m = model(grid);
+  if (!m) return;
+  const QModelIndex i = m->index(row, columnOf(m, column));
+  if (i.isValid()) m->setData(i, value, Qt::EditRole);
 }
 
 void WidgetFields::processEvents() {

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 #include "engine/fields.h"
 
@@ -11,11 +13,31 @@ class QAbstractItemModel;
 
 namespace gx {
 
+// A page's controls are made the first time the page is shown or one of its
+// controls is asked for by name; until then only their names are known. To
+// every caller a control looks as if it had been there from the start.
 class WidgetFields final : public FieldAccess {
  public:
+  using Hook = std::function<void(QWidget*)>;
+
   void add(QWidget* w);
   void setPageControl(QTabWidget* pages) { pages_ = pages; }
-  [[nodiscard]] QWidget* find(const QString& name) const { return widgets_.value(name); }
+  // Names of a page's controls that are not made yet, and the maker of a page.
+  void addPending(const QString& name, int page) { pending_.insert(name, page); }
+  void setPageMaker(std::function<void(int page)> make) { makePage_ = std::move(make); }
+  // Runs the hooks waiting for this page; the maker calls it once the page's controls are in place.
+  void pageMade(int page);
+  // The control, made with its page if need be; nullptr for an unknown name.
+  [[nodiscard]] QWidget* find(const QString& name) const;
+  // The control only if it is made already.
+  [[nodiscard]] QWidget* findMade(const QString& name) const { return widgets_.value(name); }
+  [[nodiscard]] bool known(const QString& name) const { return widgets_.contains(name) || pending_.contains(name); }
+  // Runs hook with the control as soon as it exists: now, or when its page is made.
+  void whenMade(const QString& name, Hook hook);
+
+  // Grid models exist from the start, whether or not their grid is made yet.
+  void addModel(const QString& grid, QAbstractItemModel* model) { models_.insert(grid, model); }
+  [[nodiscard]] QAbstractItemModel* model(const QString& grid) const { return models_.value(grid); }
   [[nodiscard]] QTabWidget* pageControl() const { return pages_; }
   [[nodiscard]] const QHash<QString, QWidget*>& all() const { return widgets_; }
 
@@ -53,6 +75,11 @@ class WidgetFields final : public FieldAccess {
 
  private:
   QHash<QString, QWidget*> widgets_;
+  QHash<QString, int> pending_;
+  QHash<QString, bool> pendingEnabled_;
+  QHash<int, std::vector<std::pair<QString, Hook>>> hooks_;
+  QHash<QString, QAbstractItemModel*> models_;
+  std::function<void(int)> makePage_;
   QTabWidget* pages_ = nullptr;
 };
 

@@ -14,8 +14,11 @@ namespace gx::ui {
 
 void wireDeviceCommands(TForm1& form, CommForm& comm) {
   auto on = [&form](const char* name, std::function<void()> action) {
-    if (auto* b = qobject_cast<QAbstractButton*>(form.fields().find(QString::fromLatin1(name))))
-      QObject::connect(b, &QAbstractButton::clicked, b, [action = std::move(action)] { action(); });
+    // Connected when the button's page is made: wiring makes no page.
+    form.fields().whenMade(QString::fromLatin1(name), [action = std::move(action)](QWidget* w) {
+      if (auto* b = qobject_cast<QAbstractButton*>(w))
+        QObject::connect(b, &QAbstractButton::clicked, b, [action] { action(); });
+    });
   };
   CommForm* c = &comm;
   on("Button3", [c] { FactoryReset(*c); });

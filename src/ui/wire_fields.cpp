@@ -27,6 +27,18 @@ T* field(TForm1& form, const char* name) {
   return field<T>(form, QString::fromLatin1(name));
 }
 
+// Wires a control once it exists, so wiring makes no page before it is needed.
+template <class T, class F>
+void whenMade(TForm1& form, const QString& name, F wire) {
+  form.fields().whenMade(name, [wire = std::move(wire)](QWidget* w) {
+    if (auto* t = qobject_cast<T*>(w)) wire(t);
+  });
+}
+template <class T, class F>
+void whenMade(TForm1& form, const char* name, F wire) {
+  whenMade<T>(form, QString::fromLatin1(name), std::move(wire));
+}
+
 // The character a key press types, the way the edits' key filters count
 // keys: Backspace is 8, Return 13, any other key its text. Keys that type
 // nothing (arrows, Delete, Home ...) are not characters and are never filtered.
@@ -95,11 +107,12 @@ class HexKeyFilter final : public QObject {
 
 // The field is enabled exactly while the box is ticked.
 void enableWhileTicked(TForm1& form, const char* box, const char* target) {
-  auto* b = field<QAbstractButton>(form, box);
-  QWidget* w = form.fields().find(QString::fromLatin1(target));
-  if (!b || !w) return;
-  w->setEnabled(b->isChecked());
-  QObject::connect(b, &QAbstractButton::toggled, w, [w](bool on) { w->setEnabled(on); });
+  whenMade<QAbstractButton>(form, box, [&form, target](QAbstractButton* b) {
+    QWidget* w = form.fields().find(QString::fromLatin1(target));
+    if (!w) return;
+    w->setEnabled(b->isChecked());
+    QObject::connect(b, &QAbstractButton::toggled, w, [w](bool on) { w->setEnabled(on); });
+  });
 }
 
 // Select-all box of authorised number r (1-based) and its nine event boxes,
@@ -109,14 +122,14 @@ constexpr const char* kSelectAll[10] = {"rzchckbx3", "rzchckbx4", "rzchckbx5",  
 
 void wireSelectAll(TForm1& form) {
   for (int r = 1; r <= 10; ++r) {
-    auto* all = field<QAbstractButton>(form, kSelectAll[r - 1]);
-    if (!all) continue;
-    QList<QAbstractButton*> events;
-    for (int k = 0; k < 9; ++k)
-      if (auto* b = field<QAbstractButton>(form, QStringLiteral("rzchckbx%1").arg(10 + 9 * (r - 1) + k))) events << b;
-    // A later change of one event box does not move the select-all box.
-    QObject::connect(all, &QAbstractButton::toggled, all, [events](bool on) {
-      for (QAbstractButton* b : events) b->setChecked(on);
+    whenMade<QAbstractButton>(form, kSelectAll[r - 1], [&form, r](QAbstractButton* all) {
+      QList<QAbstractButton*> events;
+      for (int k = 0; k < 9; ++k)
+        if (auto* b = field<QAbstractButton>(form, QStringLiteral("rzchckbx%1").arg(10 + 9 * (r - 1) + k))) events << b;
+      // A later change of one event box does not move the select-all box.
+      QObject::connect(all, &QAbstractButton::toggled, all, [events](bool on) {
+        for (QAbstractButton* b : events) b->setChecked(on);
+      });
     });
   }
 }
@@ -133,12 +146,13 @@ constexpr HexPair kHexPairs[] = {
 
 void wireHexPackets(TForm1& form) {
   for (const HexPair& p : kHexPairs) {
-    auto* box = field<QAbstractButton>(form, p.box);
-    auto* edit = field<QLineEdit>(form, p.edit);
-    if (!box || !edit) continue;
-    // Text and hexadecimal bytes never mix: the user's tick or untick starts afresh.
-    QObject::connect(box, &QAbstractButton::clicked, edit, [edit] { edit->clear(); });
-    edit->installEventFilter(new HexKeyFilter(edit, box));
+    whenMade<QAbstractButton>(form, p.box, [&form, p](QAbstractButton* box) {
+      auto* edit = field<QLineEdit>(form, p.edit);
+      if (!edit) return;
+      // Text and hexadecimal bytes never mix: the user's tick or untick starts afresh.
+      QObject::connect(box, &QAbstractButton::clicked, edit, [edit] { edit->clear(); });
+      edit->installEventFilter(new HexKeyFilter(edit, box));
+    });
   }
 }
 
@@ -152,34 +166,35 @@ constexpr const char* kIpParts[] = {
 
 void wireDigitEdits(TForm1& form) {
   for (const char* name : kIpParts)
-    if (auto* e = field<QLineEdit>(form, name)) e->installEventFilter(new DigitKeyFilter(e));
+    whenMade<QLineEdit>(form, name, [](QLineEdit* e) { e->installEventFilter(new DigitKeyFilter(e)); });
 }
 
 // Alarm verify times: a lone "-" is no value.
 void wireVerifyTimes(TForm1& form) {
   for (const char* name : {"edt16", "edt17", "edt18", "edt19"}) {
-    auto* e = field<QLineEdit>(form, name);
-    if (!e) continue;
-    QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
-      if (t == QLatin1String("-")) e->clear();
+    whenMade<QLineEdit>(form, name, [](QLineEdit* e) {
+      QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
+        if (t == QLatin1String("-")) e->clear();
+      });
     });
   }
 }
 
 // The polling period is fixed at 2 unless its box is ticked.
 void wirePollingPeriod(TForm1& form) {
-  auto* box = field<QAbstractButton>(form, "rzchckbx116");
-  auto* e = field<QLineEdit>(form, "edt59");
-  if (!box || !e) return;
-  const QString fixed = QStringLiteral("2");
-  QObject::connect(e, &QLineEdit::textChanged, e, [box, e, fixed](const QString& t) {
-    if (!box->isChecked() && t != fixed) e->setText(fixed);
+  whenMade<QAbstractButton>(form, "rzchckbx116", [&form](QAbstractButton* box) {
+    auto* e = field<QLineEdit>(form, "edt59");
+    if (!e) return;
+    const QString fixed = QStringLiteral("2");
+    QObject::connect(e, &QLineEdit::textChanged, e, [box, e, fixed](const QString& t) {
+      if (!box->isChecked() && t != fixed) e->setText(fixed);
+    });
+    QObject::connect(box, &QAbstractButton::toggled, e, [e, fixed](bool on) {
+      if (!on) e->setText(fixed);
+      e->setEnabled(on);
+    });
+    e->setEnabled(box->isChecked());
   });
-  QObject::connect(box, &QAbstractButton::toggled, e, [e, fixed](bool on) {
-    if (!on) e->setText(fixed);
-    e->setEnabled(on);
-  });
-  e->setEnabled(box->isChecked());
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The window built from its tables: language choice, captions in every
 // language, names, accessible names, the lock list.
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QSet>
 #include <QTabWidget>
@@ -18,6 +22,34 @@ using namespace gx;
 
 namespace {
 using App = test::AppRig;
+
+// Everything a user or a caller can see of every control in the tables.
+QStringList snapshot(TForm1& w) {
+  QStringList out;
+  for (const auto table : ui::controlTables())
+    for (const ui::ControlDef& d : table) {
+      QWidget* c = w.fields().find(QString::fromLatin1(d.name));
+      QString line = QString::fromLatin1(d.name) + QLatin1Char(' ') + WidgetFields::shownText(c, w.pageControl()) +
+                     QLatin1Char('|') + c->accessibleName() + QStringLiteral("|en=%1 shown=%2")
+                                                                  .arg(c->isEnabled())
+                                                                  .arg(c->isVisibleTo(c->window()));
+      if (auto* b = qobject_cast<QComboBox*>(c)) {
+        line += QStringLiteral("|index=%1|").arg(b->currentIndex());
+        for (int i = 0; i < b->count(); ++i) line += b->itemText(i) + QLatin1Char(';');
+      }
+      if (auto* b = qobject_cast<QAbstractButton*>(c)) line += QStringLiteral("|checked=%1").arg(b->isChecked());
+      if (auto* e = qobject_cast<QDateTimeEdit*>(c)) line += QLatin1Char('|') + e->dateTime().toString(Qt::ISODate);
+      if (auto* v = qobject_cast<QAbstractItemView*>(c); v && v->model()) {
+        QAbstractItemModel* m = v->model();
+        line += QStringLiteral("|rows=%1|").arg(m->rowCount());
+        for (int col = 0; col < m->columnCount(); ++col)
+          line += m->headerData(col, Qt::Horizontal).toString() + QLatin1Char('=') +
+                  m->index(0, col).data().toString() + QLatin1Char(';');
+      }
+      out << line;
+    }
+  return out;
+}
 }  // namespace
 
 class TstWindow : public QObject {
@@ -91,6 +123,53 @@ class TstWindow : public QObject {
         QCOMPARE(w.fields().text(QString::fromLatin1(p.name)), QString::fromUtf8(p.caption[size_t(lang)]));
       }
     }
+  }
+
+  // Pages are made when first needed. Whether a page is made before or after
+  // a language switch, it must look the same: captions of the language in
+  // force, values of the start language, its field behaviours wired.
+  void pageLooksTheSameWheneverItIsMade_data() {
+    QTest::addColumn<QString>("start");
+    QTest::newRow("English start") << QStringLiteral("English");
+    QTest::newRow("Chinese start") << QStringLiteral("Chinese (Simplified, China)");
+  }
+  void pageLooksTheSameWheneverItIsMade() {
+    QFETCH(QString, start);
+    App early(start);
+    const QStringList before = snapshot(early.app.form1());  // makes every page
+    early.dialogs.yes = true;
+    early.app.form1().Button2Click();
+    App late(start);
+    QVERIFY2(!late.app.form1().fields().findMade(QStringLiteral("edt20")), "the I/O page is made at start");
+    late.dialogs.yes = true;
+    late.app.form1().Button2Click();
+    const QStringList earlyView = snapshot(early.app.form1());
+    const QStringList lateView = snapshot(late.app.form1());
+    QCOMPARE(lateView.size(), earlyView.size());
+    for (qsizetype i = 0; i < earlyView.size(); ++i) QCOMPARE(lateView[i], earlyView[i]);
+    QVERIFY(before != earlyView);  // the switch did change what the pages show
+  }
+
+  // Only the start page is made at start; the rest waits to be shown or named.
+  // Grid cells written meanwhile are in the grid when its page is made.
+  void startMakesOnlyTheStartPage() {
+    App a(QStringLiteral("English"));
+    WidgetFields& f = a.app.form1().fields();
+    QVERIFY(f.findMade(QStringLiteral("RzEdit4")));      // basic settings, the start page
+    QVERIFY(f.findMade(QStringLiteral("cbb114")));       // toolbar
+    QVERIFY(!f.findMade(QStringLiteral("rzchckbx10")));  // numbers page
+    QVERIFY(!f.findMade(QStringLiteral("history_view")));
+    f.setCell(QStringLiteral("cxgrdtb_HistryRecord"), 7, QStringLiteral("history_no"), QStringLiteral("x7"));
+    QVERIFY(!f.findMade(QStringLiteral("cxgrdtb_HistryRecord")));
+    a.app.form1().ShowPage(QStringLiteral("TabSheet11"));
+    auto* grid = qobject_cast<QAbstractItemView*>(f.findMade(QStringLiteral("cxgrdtb_HistryRecord")));
+    QVERIFY(grid);
+    QCOMPARE(grid->model(), f.model(QStringLiteral("cxgrdtb_HistryRecord")));
+    QCOMPARE(f.cell(QStringLiteral("cxgrdtb_HistryRecord"), 7, QStringLiteral("history_no")), QVariant("x7"));
+    QVERIFY(!f.findMade(QStringLiteral("rzchckbx10")));
+    QVERIFY(f.find(QStringLiteral("rzchckbx10")));
+    QVERIFY(f.findMade(QStringLiteral("rzchckbx10")));
+    QVERIFY(!f.find(QStringLiteral("no_such_control")));
   }
 
   void componentNamesAreUnique() {
