@@ -10,7 +10,9 @@ int main(int argc, char** argv) {
   window.resize(1240, 760);
   window.show();
   QTimer::singleShot(0, &app, [&window] {
-    window.repaint();
+    // Painted for sure: on a platform that draws nothing for an unexposed
+    // window (offscreen), repaint() would skip the text and its fonts.
+    (void)window.grab();
     QApplication::quit();
   });
   return app.exec();

@@ -1,7 +1,7 @@
 // gx90config: the configuration tool for the GX90 gateway and its LoRa terminals.
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QComboBox>
+#include <QCommandLineParser>
 #include <QTimer>
 
 #include "engine/clock.h"
@@ -59,7 +59,10 @@ int main(int argc, char** argv) {
   }
   if (cli.isSet(exitShown)) {
     QTimer::singleShot(0, &app, [&main] {
-      main.form1().repaint();  // the whole window painted once, then leave
+      // The whole window painted once, then leave. Rendered for sure: on a
+      // platform that draws nothing for an unexposed window (offscreen),
+      // repaint() would skip the painting this is meant to time.
+      (void)main.form1().grab();
       QApplication::quit();
     });
   }

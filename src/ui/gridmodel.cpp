@@ -74,6 +74,9 @@ std::optional<QVariant> userCellValue(const GridColumn& column, const QString& t
 }
 
 GridModel::GridModel(const GridDef& def, QObject* parent) : QAbstractTableModel(parent), def_(def), rows_(def.rows) {
+  size_t count = 0;
+  for (const ColumnDef& d : def.columns) count += d.repeat == 0 ? 1 : size_t(d.repeat);
+  columns_.reserve(count);
   for (const ColumnDef& d : def.columns) {
     if (d.repeat == 0) {
       columns_.push_back(makeColumn(d, 0));

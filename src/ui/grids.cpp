@@ -206,7 +206,8 @@ void setUpGrids(WidgetFields& fields, const Captions& tr) {
   FillRegisterNameGrid(fields, tr);
   const QStringList terminals = numbers(1, 100);
   for (const char* n : {"RzComboBox1", "ComboBox2"})
-    fields.whenMade(QLatin1String(n), [&fields, n, terminals](QWidget*) { fields.setItems(QLatin1String(n), terminals, 0); });
+    fields.whenMade(QLatin1String(n),
+                    [&fields, n, terminals](QWidget*) { fields.setItems(QLatin1String(n), terminals, 0); });
   setUpSlave2(fields, tr);
   shareRegisterRule(fields);
 }

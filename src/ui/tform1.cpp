@@ -1,23 +1,23 @@
 #include "ui/tform1.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QGroupBox>
+#include <QDateEdit>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QTimeEdit>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -63,7 +63,9 @@ QStringList itemList(const char* s) {
 QWidget* makeControl(const ui::ControlDef& d, WidgetFields& fields) {
   QWidget* w = nullptr;
   switch (d.kind) {
-    case Kind::Button: w = new QPushButton; break;
+    case Kind::Button:
+      w = new QPushButton;
+      break;
     case Kind::Edit:
     case Kind::ReadOnlyEdit: {
       auto* e = new LimitedEdit;
@@ -97,7 +99,9 @@ QWidget* makeControl(const ui::ControlDef& d, WidgetFields& fields) {
       w = b;
       break;
     }
-    case Kind::Label: w = new QLabel; break;
+    case Kind::Label:
+      w = new QLabel;
+      break;
     case Kind::Group: {
       auto* g = new QGroupBox;
       new QGridLayout(g);
@@ -111,7 +115,9 @@ QWidget* makeControl(const ui::ControlDef& d, WidgetFields& fields) {
       w = p;
       break;
     }
-    case Kind::List: w = new QListWidget; break;
+    case Kind::List:
+      w = new QListWidget;
+      break;
     case Kind::DateEdit: {
       auto* e = new QDateEdit;
       if (d.format) e->setDisplayFormat(QString::fromLatin1(d.format));
@@ -124,8 +130,12 @@ QWidget* makeControl(const ui::ControlDef& d, WidgetFields& fields) {
       w = e;
       break;
     }
-    case Kind::Grid: w = ui::makeGrid(d, fields); break;
-    case Kind::Pane: w = new StatusPane; break;
+    case Kind::Grid:
+      w = ui::makeGrid(d, fields);
+      break;
+    case Kind::Pane:
+      w = new StatusPane;
+      break;
     case Kind::Progress: {
       auto* p = new QProgressBar;
       p->setRange(0, 100);
@@ -253,8 +263,11 @@ void TForm1::buildPages() {
     auto* page = new Page;
     page->setObjectName(QString::fromLatin1(p.name));
     new QGridLayout(page);
-    const int index = pages_->addTab(page, utf8(p.caption[0]));
+    // Captions of the caption set come with the first pass. A visible tab is
+    // measured as it is added, so texts are set once it is hidden or captioned.
+    const int index = pages_->addTab(page, QString());
     pages_->setTabVisible(index, p.visibleAtStart);
+    if (!p.inCaptionSet) pages_->setTabText(index, utf8(p.caption[0]));
     if (p.disabled) {
       pages_->setTabEnabled(index, false);
       page->setEnabled(false);
@@ -396,7 +409,7 @@ void TForm1::CloseActiveTab() {
   const int index = pages_->currentIndex();
   if (index < 0 || !pages_->isTabVisible(index)) return;
   pages_->setTabVisible(index, false);
-  static const char* const fallback[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet6",
+  static const char* const fallback[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4",  "TabSheet6",
                                          "TabSheet7", "TabSheet8", "TabSheet9", "TabSheet10", "TabSheet11"};
   for (const char* name : fallback) {
     const int i = pages_->indexOf(fields_.find(QString::fromLatin1(name)));
@@ -408,7 +421,9 @@ void TForm1::CloseActiveTab() {
 }
 
 void TForm1::connectHandlers() {
-  auto button = [this](const char* name) { return qobject_cast<QPushButton*>(fields_.find(QString::fromLatin1(name))); };
+  auto button = [this](const char* name) {
+    return qobject_cast<QPushButton*>(fields_.find(QString::fromLatin1(name)));
+  };
   connect(button("btn44"), &QPushButton::clicked, this, &TForm1::btn44Click);
   connect(button("btn51"), &QPushButton::clicked, this, &TForm1::btn51Click);
   connect(button("Button2"), &QPushButton::clicked, this, &TForm1::Button2Click);

@@ -57,7 +57,8 @@ void WidgetFields::pageMade(int page) {
 
 QString WidgetFields::shownText(const QWidget* w, const QTabWidget* pages) {
   if (!w) return {};
-  if (pages && pages->indexOf(const_cast<QWidget*>(w)) >= 0) return pages->tabText(pages->indexOf(const_cast<QWidget*>(w)));
+  if (pages && pages->indexOf(const_cast<QWidget*>(w)) >= 0)
+    return pages->tabText(pages->indexOf(const_cast<QWidget*>(w)));
   if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
   if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
   if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();

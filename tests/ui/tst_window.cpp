@@ -30,9 +30,8 @@ QStringList snapshot(TForm1& w) {
     for (const ui::ControlDef& d : table) {
       QWidget* c = w.fields().find(QString::fromLatin1(d.name));
       QString line = QString::fromLatin1(d.name) + QLatin1Char(' ') + WidgetFields::shownText(c, w.pageControl()) +
-                     QLatin1Char('|') + c->accessibleName() + QStringLiteral("|en=%1 shown=%2")
-                                                                  .arg(c->isEnabled())
-                                                                  .arg(c->isVisibleTo(c->window()));
+                     QLatin1Char('|') + c->accessibleName() +
+                     QStringLiteral("|en=%1 shown=%2").arg(c->isEnabled()).arg(c->isVisibleTo(c->window()));
       if (auto* b = qobject_cast<QComboBox*>(c)) {
         line += QStringLiteral("|index=%1|").arg(b->currentIndex());
         for (int i = 0; i < b->count(); ++i) line += b->itemText(i) + QLatin1Char(';');
@@ -72,8 +71,8 @@ class TstWindow : public QObject {
     App a(name);
     QCOMPARE(a.app.form1().chineseCaptions(), chinese);
     QCOMPARE(a.app.captions().chinese(), chinese);
-    QCOMPARE(a.app.form1().windowTitle(), chinese ? QStringLiteral("GX90 LoRa GatewayV1.00")
-                                                  : QStringLiteral("GX90 LoRa Gateway V1.00"));
+    QCOMPARE(a.app.form1().windowTitle(),
+             chinese ? QStringLiteral("GX90 LoRa GatewayV1.00") : QStringLiteral("GX90 LoRa Gateway V1.00"));
   }
 
   // Every caption-set key and every captioned row has a text in every language.
@@ -170,6 +169,29 @@ class TstWindow : public QObject {
     QVERIFY(f.find(QStringLiteral("rzchckbx10")));
     QVERIFY(f.findMade(QStringLiteral("rzchckbx10")));
     QVERIFY(!f.find(QStringLiteral("no_such_control")));
+  }
+
+  // A page first made while the window is on screen shows its controls at
+  // once, laid out like a page made before the window was shown.
+  void pageMadeOnScreenShowsItsControls() {
+    App shown(QStringLiteral("English"));
+    App hidden(QStringLiteral("English"));
+    TForm1& w = shown.app.form1();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    hidden.app.form1().ShowPage(QStringLiteral("TabSheet2"));  // made before any show
+    hidden.app.form1().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&hidden.app.form1()));
+    w.ShowPage(QStringLiteral("TabSheet2"));
+    for (const ui::ControlDef& d : ui::numbersPageControls()) {
+      QWidget* c = w.fields().findMade(QString::fromLatin1(d.name));
+      QVERIFY2(c, d.name);
+      QCOMPARE(c->isVisible(), !d.hidden && hidden.app.form1().fields().find(QString::fromLatin1(d.name))->isVisible());
+    }
+    QCoreApplication::processEvents();
+    for (const ui::ControlDef& d : ui::numbersPageControls())
+      QCOMPARE(w.fields().find(QString::fromLatin1(d.name))->geometry(),
+               hidden.app.form1().fields().find(QString::fromLatin1(d.name))->geometry());
   }
 
   void componentNamesAreUnique() {
