@@ -194,6 +194,38 @@ class TstWindow : public QObject {
                hidden.app.form1().fields().find(QString::fromLatin1(d.name))->geometry());
   }
 
+  // Tab moves through a page the way it reads: within one container, the
+  // next control is on a later line, or on the same line further right.
+  void tabOrderFollowsLayout() {
+    App a(QStringLiteral("English"));
+    TForm1& w = a.app.form1();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (const ui::PageDef& p : ui::pageTable()) {
+      if (!p.visibleAtStart) continue;
+      w.ShowPage(QString::fromLatin1(p.name));
+      QCoreApplication::processEvents();
+      QWidget* page = w.fields().find(QString::fromLatin1(p.name));
+      QList<QWidget*> chain;
+      for (QWidget* c = page->nextInFocusChain(); c != page; c = c->nextInFocusChain())
+        if (page->isAncestorOf(c) && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) &&
+            w.fields().findMade(c->objectName()) == c)
+          chain << c;
+      QVERIFY2(chain.size() > 1, p.name);
+      for (qsizetype i = 1; i < chain.size(); ++i) {
+        QWidget* before = chain[i - 1];
+        QWidget* after = chain[i];
+        if (before->parentWidget() != after->parentWidget()) continue;
+        const QRect b = before->geometry();
+        const QRect n = after->geometry();
+        const bool sameLine = qAbs(b.center().y() - n.center().y()) < qMin(b.height(), n.height()) / 2 + 1;
+        const bool follows = sameLine ? n.left() > b.left() : n.center().y() > b.center().y();
+        QVERIFY2(follows, qPrintable(QStringLiteral("%1: %2 then %3").arg(QLatin1String(p.name), before->objectName(),
+                                                                          after->objectName())));
+      }
+    }
+  }
+
   void componentNamesAreUnique() {
     QSet<QString> names;
     auto add = [&](const char* n) {
