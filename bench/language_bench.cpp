@@ -11,6 +11,7 @@
 #include "engine/virtualclock.h"
 #include "sim/simline.h"
 #include "ui/mainapp.h"
+#include "ui/tables.h"
 #include "ui/tform1.h"
 
 namespace {
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
   YesDialogs dialogs;
   gx::sim::SimLine line(clock, nullptr);
   gx::MainApp main({clock, dialogs, line, QStringLiteral("English (United States)")});
+  // Every page made, as after an installer has visited them all: the switch
+  // then has the whole window to caption.
+  for (const auto table : gx::ui::controlTables())
+    for (const gx::ui::ControlDef& d : table) (void)main.form1().fields().find(QString::fromLatin1(d.name));
   main.form1().show();
   QApplication::processEvents();
   std::vector<double> ms;
