@@ -186,7 +186,11 @@ TForm1::TForm1(Captions& captions, const QString& languageName, QWidget* parent)
   connectHandlers();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // Pages going away switch the current tab; nothing may be made while the window is taken down.
+  disconnect(pages_, nullptr, this, nullptr);
+  fields_.setPageMaker(nullptr);
+}
 
 void TForm1::build() {
   setFixedSize(1240, 760);
