@@ -305,7 +305,6 @@ void TForm1::buildPages() {
 void TForm1::makePage(int index) {
   if (index < 0 || size_t(index) >= pageMade_.size() || pageMade_[size_t(index)]) return;
   pageMade_[size_t(index)] = true;
-  if (qEnvironmentVariableIsSet("GX_TRACE_PAGES")) qWarning("make page %d", index);
   QWidget* page = pages_->widget(index);
   QHash<QWidget*, QList<int>> nextColumn;  // per container: next free column of each line
   for (const ui::ControlDef* d : pageRows_[size_t(index)]) {

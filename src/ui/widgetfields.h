@@ -31,7 +31,6 @@ class WidgetFields final : public FieldAccess {
   [[nodiscard]] QWidget* find(const QString& name) const;
   // The control only if it is made already.
   [[nodiscard]] QWidget* findMade(const QString& name) const { return widgets_.value(name); }
-  [[nodiscard]] bool known(const QString& name) const { return widgets_.contains(name) || pending_.contains(name); }
   // Runs hook with the control as soon as it exists: now, or when its page is made.
   void whenMade(const QString& name, Hook hook);
 
