@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   }
 
   if (cli.isSet(pageOption)) main.form1().ShowPage(cli.value(pageOption));
+  main.form1().PlaceCentred();
   main.form1().show();
   if (cli.isSet(screenshot)) {
     QTimer::singleShot(0, &app, [&main, &cli, &screenshot] {

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -392,6 +393,18 @@ void TForm1::RefreshTitleAndStatus() {
   setWindowTitle(captions_(Txt::TxtTitle) + QStringLiteral("V1.00"));
   fields_.setText(QStringLiteral("rzstspn1"), captions_(portOpen() ? Txt::TxtConnected : Txt::TxtNotConnected));
   fields_.setFill(QStringLiteral("rzstspn1"), portOpen() ? 0x00FF00 : 0xFF0000);
+}
+
+void TForm1::PlaceCentred() {
+  const QScreen* screen = this->screen();
+  if (!screen) return;
+  const QRect free = screen->availableGeometry();
+  QRect frame = frameGeometry();
+  frame.moveCenter(free.center());
+  // The title bar stays on screen even when the window does not fit.
+  frame.moveLeft(std::max(frame.left(), free.left()));
+  frame.moveTop(std::max(frame.top(), free.top()));
+  move(frame.topLeft());
 }
 
 void TForm1::ShowPage(const QString& page) {

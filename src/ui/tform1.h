@@ -33,6 +33,8 @@ class TForm1 : public QMainWindow {
 
   void ShowPage(const QString& page);
   void RefreshTitleAndStatus();
+  // Centred on the screen's free area; a screen smaller than the window gets its top left corner.
+  void PlaceCentred();
   void ApplyChineseCaptions() { ApplyCaptions(Lang::Chinese); }
   void ApplyEnglishCaptions() { ApplyCaptions(Lang::English); }
   // The close button of the active tab.

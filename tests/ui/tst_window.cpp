@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
@@ -220,10 +221,27 @@ class TstWindow : public QObject {
         const QRect n = after->geometry();
         const bool sameLine = qAbs(b.center().y() - n.center().y()) < qMin(b.height(), n.height()) / 2 + 1;
         const bool follows = sameLine ? n.left() > b.left() : n.center().y() > b.center().y();
-        QVERIFY2(follows, qPrintable(QStringLiteral("%1: %2 then %3").arg(QLatin1String(p.name), before->objectName(),
-                                                                          after->objectName())));
+        QVERIFY2(follows, qPrintable(QStringLiteral("%1: %2 then %3")
+                                         .arg(QLatin1String(p.name), before->objectName(), after->objectName())));
       }
     }
+  }
+
+  // The window opens centred on the screen's free area, its title bar on screen.
+  void opensCentred() {
+    App a(QStringLiteral("English"));
+    TForm1& w = a.app.form1();
+    w.PlaceCentred();
+    const QRect free = w.screen()->availableGeometry();
+    const QRect frame = w.frameGeometry();
+    if (free.width() >= frame.width())
+      QVERIFY(qAbs(frame.center().x() - free.center().x()) <= 1);
+    else
+      QCOMPARE(frame.left(), free.left());
+    if (free.height() >= frame.height())
+      QVERIFY(qAbs(frame.center().y() - free.center().y()) <= 1);
+    else
+      QCOMPARE(frame.top(), free.top());
   }
 
   void componentNamesAreUnique() {
