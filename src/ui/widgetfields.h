@@ -38,7 +38,6 @@ class WidgetFields final : public FieldAccess {
   void addModel(const QString& grid, QAbstractItemModel* model) { models_.insert(grid, model); }
   [[nodiscard]] QAbstractItemModel* model(const QString& grid) const { return models_.value(grid); }
   [[nodiscard]] QTabWidget* pageControl() const { return pages_; }
-  [[nodiscard]] const QHash<QString, QWidget*>& all() const { return widgets_; }
 
   QString text(const QString& name) const override;
   void setText(const QString& name, const QString& text) override;
