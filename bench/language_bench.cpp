@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/virtualclock.h"
+#include "base/virtualclock.h"
 #include "sim/simline.h"
 #include "ui/mainapp.h"
 #include "ui/tables.h"

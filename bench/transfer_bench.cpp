@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/clock.h"
-#include "engine/fields.h"
+#include "base/clock.h"
+#include "base/fields.h"
 #include "link/serialline.h"
 #include "ui/mainapp.h"
 #include "ui/tform1.h"

@@ -4,7 +4,7 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
-#include "engine/clock.h"
+#include "base/clock.h"
 #include "link/portlist.h"
 #include "link/serialline.h"
 #include "ui/mainapp.h"

@@ -1,7 +1,7 @@
 #include "engine/commands.h"
 
 #include "engine/commform.h"
-#include "engine/fields.h"
+#include "base/fields.h"
 #include "link/opencom.h"
 
 namespace gx {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "link/frame.h"
 
 namespace gx {

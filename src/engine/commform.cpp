@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/commands.h"
-#include "engine/fields.h"
+#include "base/fields.h"
 #include "link/opencom.h"
 #include "link/recclass.h"
 #include "link/serialline.h"

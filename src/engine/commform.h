@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/captionset.h"
-#include "engine/clock.h"
-#include "engine/memolog.h"
+#include "base/captionset.h"
+#include "base/clock.h"
+#include "base/memolog.h"
 #include "engine/showinf.h"
 
 namespace gx {

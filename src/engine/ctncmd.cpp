@@ -1,7 +1,7 @@
 #include "engine/ctncmd.h"
 
 #include "engine/commform.h"
-#include "engine/fields.h"
+#include "base/fields.h"
 
 namespace gx {
 

@@ -1,8 +1,8 @@
 #include "engine/debugcmd.h"
 
 #include "engine/commform.h"
-#include "engine/fields.h"
-#include "link/codepage.h"
+#include "base/fields.h"
+#include "base/codepage.h"
 
 namespace gx {
 

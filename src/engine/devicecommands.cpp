@@ -3,7 +3,7 @@
 #include "engine/commform.h"
 #include "engine/debugcmd.h"
 #include "engine/devicequeries.h"
-#include "engine/fields.h"
+#include "base/fields.h"
 #include "engine/textcommands.h"
 #include "link/opencom.h"
 

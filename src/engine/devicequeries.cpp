@@ -3,8 +3,8 @@
 #include <QDateTime>
 
 #include "engine/commform.h"
-#include "engine/fields.h"
-#include "params/codec.h"
+#include "base/fields.h"
+#include "codec/codec.h"
 
 namespace gx {
 

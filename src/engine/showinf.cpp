@@ -1,6 +1,6 @@
 #include "engine/showinf.h"
 
-#include "engine/fields.h"
+#include "base/fields.h"
 
 namespace gx {
 

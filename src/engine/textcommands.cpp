@@ -1,6 +1,6 @@
 #include "engine/textcommands.h"
 
-#include "link/codepage.h"
+#include "base/codepage.h"
 
 namespace gx {
 

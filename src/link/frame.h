@@ -6,11 +6,12 @@
 #include <array>
 #include <cstdint>
 
+#include "base/bytes.h"
+
 namespace gx {
 
 inline constexpr uint8_t kFrameStart = 0x23;
 inline constexpr int kRequestDataSize = 256;   // a request carries at most 256 data bytes
-inline constexpr int kBufferSize = 300;        // receive buffers and response copies
 inline constexpr int kFrameOverhead = 9;
 
 namespace cmd {

@@ -1,7 +1,7 @@
 #include "link/opencom.h"
 
-#include "engine/captionset.h"
-#include "engine/fields.h"
+#include "base/captionset.h"
+#include "base/fields.h"
 #include "link/portlist.h"
 #include "link/serialline.h"
 

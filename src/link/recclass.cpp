@@ -3,10 +3,10 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include "engine/clock.h"
-#include "engine/fields.h"
-#include "engine/memolog.h"
-#include "link/codepage.h"
+#include "base/clock.h"
+#include "base/fields.h"
+#include "base/memolog.h"
+#include "base/codepage.h"
 #include "link/frame.h"
 
 namespace gx {

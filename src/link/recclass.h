@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 
 namespace gx {
 

@@ -4,7 +4,7 @@
 
 #include "engine/commform.h"
 #include "engine/debugcmd.h"
-#include "engine/fields.h"
+#include "base/fields.h"
 
 namespace gx {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/fields.h"
+#include "base/fields.h"
 
 namespace gx::params {
 

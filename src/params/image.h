@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "params/codec.h"
+#include "codec/codec.h"
 
 namespace gx {
 class FieldAccess;

@@ -8,8 +8,8 @@
 #include <QStandardPaths>
 #include <cerrno>
 
-#include "engine/captionset.h"
-#include "engine/fields.h"
+#include "base/captionset.h"
+#include "base/fields.h"
 #include "profiles/xmlc.h"
 #include "profiles/xmldoc.h"
 

@@ -2,9 +2,9 @@
 
 #include <QTime>
 
-#include "engine/fields.h"
-#include "link/codepage.h"
-#include "params/codec.h"
+#include "base/fields.h"
+#include "base/codepage.h"
+#include "codec/codec.h"
 
 namespace gx::profiles {
 

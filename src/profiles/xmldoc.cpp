@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "link/codepage.h"
+#include "base/codepage.h"
 
 namespace gx::xml {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/clock.h"
-#include "engine/virtualclock.h"
+#include "base/clock.h"
+#include "base/virtualclock.h"
 #include "sim/gateway.h"
 
 namespace gx::sim {

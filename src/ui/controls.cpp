@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QTextCursor>
 
-#include "engine/memolog.h"
+#include "base/memolog.h"
 
 namespace gx {
 

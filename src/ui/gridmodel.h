@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/captionset.h"
+#include "base/captionset.h"
 #include "ui/tables.h"
 
 namespace gx::ui {

@@ -1,7 +1,7 @@
 #pragma once
 // The window's data grids: built from the grid tables, captioned by the
 // caption passes, set up by the window set-up.
-#include "engine/captionset.h"
+#include "base/captionset.h"
 
 class QObject;
 class QWidget;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "engine/captionset.h"
+#include "base/captionset.h"
 
 namespace gx {
 

@@ -6,7 +6,7 @@
 // them either. Questions come from button handlers and do wait.
 #include <QPointer>
 
-#include "engine/fields.h"
+#include "base/fields.h"
 
 class QWidget;
 

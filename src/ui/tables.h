@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/captionset.h"
+#include "base/captionset.h"
 
 namespace gx::ui {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/captionset.h"
+#include "base/captionset.h"
 #include "ui/widgetfields.h"
 
 class QTabWidget;

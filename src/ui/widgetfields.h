@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/fields.h"
+#include "base/fields.h"
 
 class QTabWidget;
 class QAbstractItemModel;

@@ -6,7 +6,7 @@
 #include "engine/commform.h"
 #include "engine/debugcmd.h"
 #include "engine/devicecommands.h"
-#include "engine/fields.h"
+#include "base/fields.h"
 #include "ui/tform1.h"
 #include "ui/wiring.h"
 

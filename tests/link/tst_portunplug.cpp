@@ -4,10 +4,10 @@
 #include <QTest>
 #include <unistd.h>
 
-#include "engine/captionset.h"
+#include "base/captionset.h"
 #include "engine/commform.h"
 #include "engine/password.h"
-#include "engine/virtualclock.h"
+#include "base/virtualclock.h"
 #include "link/frame.h"
 #include "link/opencom.h"
 #include "link/recclass.h"

@@ -2,8 +2,8 @@
 #include <QTest>
 #include <vector>
 
-#include "engine/memolog.h"
-#include "engine/virtualclock.h"
+#include "base/memolog.h"
+#include "base/virtualclock.h"
 #include "link/frame.h"
 #include "link/recclass.h"
 #include "support/memoryfields.h"

@@ -2,9 +2,9 @@
 #include <QLocale>
 #include <QTest>
 
-#include "engine/captionset.h"
-#include "link/codepage.h"
-#include "params/codec.h"
+#include "base/captionset.h"
+#include "base/codepage.h"
+#include "codec/codec.h"
 #include "support/memoryfields.h"
 
 using namespace gx;

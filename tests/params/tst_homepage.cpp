@@ -4,7 +4,7 @@
 
 #include "engine/commform.h"
 #include "engine/debugcmd.h"
-#include "engine/virtualclock.h"
+#include "base/virtualclock.h"
 #include "link/opencom.h"
 #include "params/homepage.h"
 #include "sim/gateway.h"

@@ -2,7 +2,7 @@
 // reading it back, the value forms, and where a load stops.
 #include <QtTest>
 
-#include "link/codepage.h"
+#include "base/codepage.h"
 #include "profiles/xmlc.h"
 #include "profiles/xmldoc.h"
 #include "support/memoryfields.h"

@@ -6,8 +6,8 @@
 #include <QtTest>
 #include <csignal>
 
-#include "engine/captionset.h"
-#include "link/codepage.h"
+#include "base/captionset.h"
+#include "base/codepage.h"
 #include "params/homepage.h"
 #include "profiles/profilecommands.h"
 #include "profiles/xmldoc.h"

@@ -2,7 +2,7 @@
 // and refuses, and where it says the trouble is.
 #include <QtTest>
 
-#include "link/codepage.h"
+#include "base/codepage.h"
 #include "profiles/xmldoc.h"
 
 using gx::xml::Document;

@@ -2,7 +2,7 @@
 // never delivered inside write(), nothing after close.
 #include <QtTest>
 
-#include "engine/virtualclock.h"
+#include "base/virtualclock.h"
 #include "link/frame.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The whole program (offscreen window, engine) on virtual time with a manual
 // device line and recording dialogs.
-#include "engine/virtualclock.h"
+#include "base/virtualclock.h"
 #include "sim/simline.h"
 #include "support/memoryfields.h"
 #include "ui/mainapp.h"

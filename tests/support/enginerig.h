@@ -1,9 +1,9 @@
 #pragma once
 // The communication engine on virtual time with in-memory fields and a
 // manual device line: what an engine test needs, in one place.
-#include "engine/captionset.h"
+#include "base/captionset.h"
 #include "engine/commform.h"
-#include "engine/virtualclock.h"
+#include "base/virtualclock.h"
 #include "link/opencom.h"
 #include "sim/simline.h"
 #include "support/memoryfields.h"

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <deque>
 
-#include "engine/fields.h"
+#include "base/fields.h"
 
 namespace gx::test {
 

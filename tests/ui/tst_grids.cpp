@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "engine/virtualclock.h"
+#include "base/virtualclock.h"
 #include "sim/simline.h"
 #include "support/apprig.h"
 #include "ui/gridmodel.h"

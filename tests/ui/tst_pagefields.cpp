@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimeEdit>
 
-#include "engine/virtualclock.h"
+#include "base/virtualclock.h"
 #include "sim/simline.h"
 #include "support/memoryfields.h"
 #include "ui/mainapp.h"

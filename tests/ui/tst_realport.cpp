@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include "engine/clock.h"
+#include "base/clock.h"
 #include "link/serialline.h"
 #include "support/memoryfields.h"
 #include "ui/mainapp.h"

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "engine/commform.h"
-#include "engine/virtualclock.h"
+#include "base/virtualclock.h"
 #include "sim/simline.h"
 #include "support/apprig.h"
 #include "ui/mainapp.h"

@@ -4,7 +4,7 @@
 #include <QString>
 #include <deque>
 
-#include "engine/fields.h"
+#include "base/fields.h"
 
 namespace gx::drive {
 

@@ -16,8 +16,8 @@
 
 #include "driverdialogs.h"
 #include "engine/commform.h"
-#include "engine/virtualclock.h"
-#include "link/codepage.h"
+#include "base/virtualclock.h"
+#include "base/codepage.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"
 #include "ui/controls.h"

@@ -1,4 +1,4 @@
-#include "engine/captionset.h"
+#include "base/captionset.h"
 
 namespace gx {
 

@@ -1,11 +1,11 @@
-#include "params/codec.h"
+#include "codec/codec.h"
 
 #include <QLocale>
 #include <cmath>
 
-#include "engine/captionset.h"
-#include "engine/fields.h"
-#include "link/codepage.h"
+#include "base/captionset.h"
+#include "base/fields.h"
+#include "base/codepage.h"
 
 namespace gx::params {
 

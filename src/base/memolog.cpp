@@ -1,4 +1,4 @@
-#include "engine/memolog.h"
+#include "base/memolog.h"
 
 namespace gx {
 

@@ -1,6 +1,6 @@
 #include <QTimer>
 
-#include "engine/clock.h"
+#include "base/clock.h"
 
 namespace gx {
 namespace {

@@ -1,4 +1,4 @@
-#include "link/codepage.h"
+#include "base/codepage.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

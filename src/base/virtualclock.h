@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/clock.h"
+#include "base/clock.h"
 
 namespace gx {
 

@@ -3,9 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#include "link/frame.h"
-
 namespace gx {
+
+inline constexpr int kBufferSize = 300;  // receive buffers and response copies
+
 
 struct Bytes300 {
   std::array<uint8_t, kBufferSize> b{};
