@@ -1,14 +1,14 @@
 #include "engine/commands.h"
 
-#include "engine/commform.h"
 #include "base/fields.h"
+#include "base/logcap.h"
+#include "engine/commform.h"
 #include "link/opencom.h"
 
 namespace gx {
 
 namespace {
 constexpr int kTimeoutMs = 2000;
-constexpr int kLogCap = 96;
 }  // namespace
 
 // ---- tuart
@@ -23,7 +23,7 @@ void tuart::Transmit() {
   for (int i = 1; i <= txLength_; ++i) resend_.at(i) = tx_.at(i);
   form_.mmo1.appendText(hexText(tx_.data(), txLength_));
   form_.opencom->write(transmitted());
-  if (form_.mmo1.lineCount() >= kLogCap) form_.mmo1.clear();
+  capLog(form_.mmo1);
 }
 
 void tuart::Resend() {
@@ -147,15 +147,12 @@ void tpattern::OnResponse(const uint8_t* bytes, int length) {
 
 void tpattern::CheckResponse() {
   if (rx_.at(1) != kFrameStart || rxLength_ <= 8) return;
-  const int n = rx_.at(7) * 256 + rx_.at(8);
   // A length field that points past the 300-byte copy cannot be checked.
-  if (n + kFrameOverhead > kBufferSize) {
+  if (dataLength(rx_.data()) + kFrameOverhead > kBufferSize) {
     form_.fields.setText(QStringLiteral("rzstspn2"), QStringLiteral("receive sum error"));
     return;
   }
-  uint8_t x = 0;
-  for (int pos = 2; pos <= n + 8; ++pos) x ^= rx_.at(pos);
-  if (x == rx_.at(n + 9))
+  if (checkByteMatches(rx_.data()))
     valid_ = 1;
   else
     form_.fields.setText(QStringLiteral("rzstspn2"), QStringLiteral("receive sum error"));
@@ -214,7 +211,8 @@ void tctncmdhc::Advance() {
   if (current_ < total_) {
     form_.LockUi();
     ++current_;
-    form_.fields.setText(QStringLiteral("rzmrqsts1"), QString::number(current_) + QLatin1Char('/') + QString::number(total_));
+    form_.fields.setText(QStringLiteral("rzmrqsts1"),
+                         QString::number(current_) + QLatin1Char('/') + QString::number(total_));
     Execute();
   } else {
     current_ = 0;

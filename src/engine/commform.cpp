@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/commands.h"
 #include "base/fields.h"
+#include "engine/commands.h"
+#include "engine/portview.h"
 #include "link/opencom.h"
 #include "link/recclass.h"
 #include "link/serialline.h"
@@ -12,16 +13,16 @@ namespace gx {
 
 const std::array<const char*, 39>& transactionButtons() {
   static const std::array<const char*, 39> names{
-      "btn44",     "btn51",     "Button9",   "Button7", "Button6",   "Button5",   "Button3", "Button2",
-      "Button4",   "RzButton2", "RzButton1", "RzButton4", "btn48",   "btn1",      "btn2",    "btn5",
-      "btn6",      "btn14",     "btn28",     "btn29",   "btn11",     "btn12",     "RzButton8", "btn15",
-      "btn16",     "btn20",     "btn19",     "RzButton5", "RzButton6", "btn10",   "btn9",    "btn17",
-      "btn7",      "btn32",     "btn8",      "btn232",  "btn18",     "btn31",     "btn24"};
+      "btn44",   "btn51",     "Button9",   "Button7",   "Button6",   "Button5", "Button3",   "Button2",
+      "Button4", "RzButton2", "RzButton1", "RzButton4", "btn48",     "btn1",    "btn2",      "btn5",
+      "btn6",    "btn14",     "btn28",     "btn29",     "btn11",     "btn12",   "RzButton8", "btn15",
+      "btn16",   "btn20",     "btn19",     "RzButton5", "RzButton6", "btn10",   "btn9",      "btn17",
+      "btn7",    "btn32",     "btn8",      "btn232",    "btn18",     "btn31",   "btn24"};
   return names;
 }
 
 CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLine& line)
-    : fields(f), dialogs(d), captions(c), clock(clk), showinf(f) {
+    : fields(f), dialogs(d), captions(c), clock(clk), showinf(f), monitor_(f, clk) {
   tmr1 = clock.createTimer(2000, false);
   tmr2 = clock.createTimer(800, false);
   tmr3 = clock.createTimer(2000, false);
@@ -30,22 +31,22 @@ CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLi
   tmr6 = clock.createTimer(1200, false);
   tmr_debugdata_process = clock.createTimer(1000, false);
 
-  // Creation order: the port object first, then the receive assembler, then
-  // the command objects.
-  opencom = std::make_unique<topencom>(line, fields, dialogs, captions);
-  opencom->setEdt2 = [this](const QString& v) { setEdt2(v); };
+  // Creation order: the port object first, then the receive assembler; the
+  // command objects follow when the program's assembly registers them.
+  opencom = std::make_unique<topencom>(line);
+  portView_ = std::make_unique<PortView>(*opencom, fields, dialogs, captions, [this](const QString& v) { setEdt2(v); });
   recclass = std::make_unique<trecclass>(trecclass::Deps{
-      *tmr2, *tmr1, *tmr_debugdata_process, mmo2, mmo3, mmo4, fields, clock,
-      [this](const uint8_t* b, int n) { OfferToAll(b, n); },
+      *tmr2, *tmr1, *tmr_debugdata_process, mmo2, mmo3, mmo4, [this](const uint8_t* b, int n) { OfferToAll(b, n); },
       [this] {
         // A '#' stopped the time-out and the frame never completed: without
         // this the waiting command would wait for ever.
         if (AnyAwaiting()) {
-            tmr1->setInterval(2000);
-            tmr1->setEnabled(true);
-          }
-      }});
-  createCommandObjects();
+          tmr1->setInterval(2000);
+          tmr1->setEnabled(true);
+        }
+      },
+      [this](const QString& text) { monitor_.ShowFlushedText(text); },
+      [this](int channel, const QString& payload) { monitor_.ShowDebugRecord(channel, payload); }});
 
   tmr1->onTick = [this] { tmr1Timer(); };
   tmr2->onTick = [this] { recclass->FlushTimerTick(); };
@@ -56,7 +57,7 @@ CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLi
   tmr_debugdata_process->onTick = [this] { recclass->ShortResponseTimerTick(); };
   line.onBytes = [this](const QByteArray& bytes) { onBytes(bytes); };
 
-  opencom->ListPorts();
+  portView_->ListPorts();
 }
 
 CommForm::~CommForm() = default;
@@ -66,24 +67,26 @@ void CommForm::onBytes(const QByteArray& bytes) {
 }
 
 void CommForm::OfferToAll(const uint8_t* bytes, int length) {
-  for (tforcerespond* o : dispatchOrder())
-    if (o) o->OfferResponse(bytes, length);
+  for (Slot s : kDispatchOrder)
+    if (tforcerespond* o = commands_.responder(s)) o->OfferResponse(bytes, length);
   for (ttimerrequire* o : testObjects)
     if (o) o->OfferResponse(bytes, length);
 }
 
 bool CommForm::AnyAwaiting() const {
   auto waits = [](const ttimerrequire* o) { return o && o->awaiting(); };
-  const auto order = timeoutOrder();
-  return std::any_of(order.begin(), order.end(), waits) || std::any_of(testObjects.begin(), testObjects.end(), waits);
+  return std::any_of(kTimeoutOrder.begin(), kTimeoutOrder.end(), [&](Slot s) { return waits(commands_.waiter(s)); }) ||
+         std::any_of(testObjects.begin(), testObjects.end(), waits);
 }
 
 void CommForm::tmr1Timer() {
-  for (ttimerrequire* o : timeoutOrder())
-    if (o) o->TimeoutTick();
+  for (Slot s : kTimeoutOrder)
+    if (ttimerrequire* o = commands_.waiter(s)) o->TimeoutTick();
   for (ttimerrequire* o : testObjects)
     if (o) o->TimeoutTick();
 }
+
+void CommForm::TogglePort() { portView_->TogglePort(); }
 
 void CommForm::tmr5Timer() {
   ++counterC;
@@ -96,7 +99,8 @@ void CommForm::tmr5Timer() {
   }
   if (counterB > 1) {
     counterB = 0;
-    if (singleregisterKx2) timeoutOrder()[6]->OnTimeout();  // the read-all watchdog
+    if (ttimerrequire* watched = commands_.waiter(Slot::singleregisterKx2))
+      watched->OnTimeout();  // the read-all watchdog
   }
 }
 

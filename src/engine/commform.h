@@ -1,16 +1,18 @@
 #pragma once
 // The communication form's working half: the port, the receive assembler,
-// the logs, the timers tmr1 ... tmr6 and one instance of every command
-// object, created in a fixed order. The hidden TForm2 widget only shows it.
+// the logs, the timers tmr1 ... tmr6 and the registry of command objects,
+// which the program's assembly fills in a fixed order. The hidden TForm2
+// widget only shows it.
 #include <QString>
 #include <array>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "base/captionset.h"
 #include "base/clock.h"
 #include "base/memolog.h"
+#include "engine/commandregistry.h"
+#include "engine/monitorlists.h"
 #include "engine/showinf.h"
 
 namespace gx {
@@ -20,30 +22,9 @@ class Dialogs;
 class SerialLine;
 class topencom;
 class trecclass;
-class tuart;
+class PortView;
 class tsimcmd;
-class tforcerespond;
 class ttimerrequire;
-// The command objects, one class each; each feature brings its own.
-class thomepage_w;
-class thomepage_r;
-class tpassword;
-class tsingleregister;
-class treg_currentvalue;
-class tsingleregisterKx2;
-class tSlaveKx2;
-class tSlaveKx2test;
-class tidimei;
-class tmoisture;
-class trelayctrl;
-class thistoryface;
-class talarmRecord;
-class ttimeset;
-class txmlc;
-class tformope;
-class tdebugcmd;
-class tresetclass;
-class tchangepassword;
 
 // The transaction buttons, in the order LockUi and UnlockUi walk them.
 [[nodiscard]] const std::array<const char*, 39>& transactionButtons();
@@ -74,34 +55,24 @@ class CommForm {
   std::unique_ptr<Timer> tmr1, tmr2, tmr3, tmr4, tmr5, tmr6, tmr_debugdata_process;
   uint8_t counterA = 0, counterB = 0, counterC = 0;
 
-  // The objects, one of each, created in this order (see instances.cpp).
-  // A pointer stays null until the feature that brings its class lands;
-  // the dispatch and time-out walks skip null ones.
+  // The port object and the receive assembler come first; they report,
+  // and the engine shows what they report.
   std::unique_ptr<topencom> opencom;
   std::unique_ptr<trecclass> recclass;
-  thomepage_w* homepage_w = nullptr;
-  thomepage_r* homepage_r = nullptr;
-  tpassword* password = nullptr;
-  tsingleregister* singleregister = nullptr;
-  treg_currentvalue* reg_currentvalue = nullptr;
-  tsingleregisterKx2* singleregisterKx2 = nullptr;
-  tSlaveKx2* SlaveKx2 = nullptr;
-  tSlaveKx2test* SlaveKx2test = nullptr;
-  tidimei* idimei = nullptr;
-  tmoisture* moisture = nullptr;
-  trelayctrl* relayctrl = nullptr;
-  thistoryface* historyface = nullptr;
-  talarmRecord* alarmRecord = nullptr;
-  ttimeset* timeset = nullptr;
-  txmlc* xmlc = nullptr;
-  tformope* formope = nullptr;
   tshowinf showinf;
-  tdebugcmd* debugcmd = nullptr;
-  tresetclass* resetclass = nullptr;
-  tchangepassword* changepassword = nullptr;
 
   // Objects of tests, offered responses and time-out ticks after the shipped ones.
   std::array<ttimerrequire*, 2> testObjects{};
+
+  // The command objects by slot.
+  [[nodiscard]] CommandRegistry& commands() { return commands_; }
+  template <Slot S>
+  [[nodiscard]] SlotClassT<S>* command() const {
+    return commands_.get<S>();
+  }
+
+  // btn44: opens or closes the port named in cbb114.
+  void TogglePort();
 
   void LockUi();
   void UnlockUi();
@@ -117,13 +88,13 @@ class CommForm {
   void OfferToAll(const uint8_t* bytes, int length);
 
  private:
-  void createCommandObjects();
   void tmr1Timer();
-  [[nodiscard]] std::array<ttimerrequire*, 14> timeoutOrder() const;
-  [[nodiscard]] std::array<tforcerespond*, 14> dispatchOrder() const;
-  std::vector<std::unique_ptr<tuart>> owned_;
   void tmr5Timer();
   void onBytes(const QByteArray& bytes);
+
+  MonitorLists monitor_;
+  std::unique_ptr<PortView> portView_;
+  CommandRegistry commands_;
   tsimcmd* pacingReader_ = nullptr;
 };
 

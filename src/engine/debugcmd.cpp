@@ -73,8 +73,8 @@ void tdebugcmd::OnResponse(const uint8_t* bytes, int length) {
 }
 
 bool DebugGatePasses(CommForm& comm) {
-  if (!comm.debugcmd) return true;
-  const QString active = comm.debugcmd->ActiveChannels();
+  if (!comm.command<Slot::debugcmd>()) return true;
+  const QString active = comm.command<Slot::debugcmd>()->ActiveChannels();
   if (active.isEmpty()) return true;
   comm.dialogs.messageDialog(comm.captions(Txt::MsgStopMonitor) + QLatin1Char(':') + active);
   return false;

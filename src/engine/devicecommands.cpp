@@ -28,7 +28,7 @@ void confirmedLine(CommForm& comm, Txt question, const char* word) {
     comm.dialogs.messageDialog(comm.captions(Txt::MsgExit));
     return;
   }
-  if (sendLine(comm, *comm.resetclass, QByteArray(kDeviceCode) + word))
+  if (sendLine(comm, *comm.command<Slot::resetclass>(), QByteArray(kDeviceCode) + word))
     comm.dialogs.messageBox(comm.captions(Txt::MsgSuccess));
 }
 }  // namespace
@@ -38,18 +38,18 @@ void FactoryReset(CommForm& comm) { confirmedLine(comm, Txt::AskFactoryReset, "R
 void RebootDevice(CommForm& comm) { confirmedLine(comm, Txt::AskReboot, "REBOOT"); }
 
 void ReadDeviceTime(CommForm& comm) {
-  comm.timeset->SetMode(ttimeset::kRead);
-  comm.timeset->Execute();
+  comm.command<Slot::timeset>()->SetMode(ttimeset::kRead);
+  comm.command<Slot::timeset>()->Execute();
 }
 
 void SetDeviceTime(CommForm& comm) {
-  comm.timeset->SetMode(ttimeset::kSet);
-  comm.timeset->Execute();
+  comm.command<Slot::timeset>()->SetMode(ttimeset::kSet);
+  comm.command<Slot::timeset>()->Execute();
 }
 
 void ReadDeviceInfo(CommForm& comm) {
   if (!DebugGatePasses(comm)) return;
-  comm.idimei->Execute();
+  comm.command<Slot::idimei>()->Execute();
 }
 
 void ChangePassword(CommForm& comm) {
@@ -63,19 +63,19 @@ void ChangePassword(CommForm& comm) {
     comm.dialogs.messageDialog(comm.captions(Txt::MsgPasswordLength));
     return;
   }
-  comm.changepassword->SetPasswords(current, next);
+  comm.command<Slot::changepassword>()->SetPasswords(current, next);
   const bool open = comm.opencom->isOpen();
-  comm.changepassword->Execute();
+  comm.command<Slot::changepassword>()->Execute();
   if (open) comm.dialogs.messageBox(QStringLiteral("    Data sent    "));
 }
 
-void ReadIoStatus(CommForm& comm) { comm.moisture->Execute(); }
+void ReadIoStatus(CommForm& comm) { comm.command<Slot::moisture>()->Execute(); }
 
 void SwitchRelay(CommForm& comm, int relay, bool closed) {
-  comm.relayctrl->SetRelay(relay, closed);
-  comm.relayctrl->Execute();
+  comm.command<Slot::relayctrl>()->SetRelay(relay, closed);
+  comm.command<Slot::relayctrl>()->Execute();
 }
 
-void SendRelayState(CommForm& comm) { comm.relayctrl->Execute(); }
+void SendRelayState(CommForm& comm) { comm.command<Slot::relayctrl>()->Execute(); }
 
 }  // namespace gx

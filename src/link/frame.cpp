@@ -4,25 +4,25 @@
 
 namespace gx {
 
-void RequestFrame::setAddress(uint32_t value) {
-  address = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
-}
+void RequestFrame::setAddress(uint32_t value) { putAddress(address.data(), value); }
 
-uint32_t RequestFrame::addressValue() const {
-  return uint32_t(address[0]) << 24 | uint32_t(address[1]) << 16 | uint32_t(address[2]) << 8 | address[3];
-}
+uint32_t RequestFrame::addressValue() const { return addressOf(address.data()); }
 
 void RequestFrame::setLength(int n) {
   lengthHigh = uint8_t(n >> 8);
   lengthLow = uint8_t(n);
 }
 
+namespace {
+// Appends the check byte: the XOR of everything after the '#'.
+void appendCheck(QByteArray& frame) {
+  const auto* b = reinterpret_cast<const uint8_t*>(frame.constData());
+  frame.append(char(xorCheck({b + 1, size_t(frame.size() - 1)})));
+}
+}  // namespace
+
 QByteArray RequestFrame::build() {
   const int n = qMin(length(), kRequestDataSize);
-  uint8_t x = command;
-  for (uint8_t a : address) x ^= a;
-  x ^= lengthHigh;
-  x ^= lengthLow;
   QByteArray out;
   out.reserve(n + kFrameOverhead);
   out.append(char(kFrameStart));
@@ -30,40 +30,37 @@ QByteArray RequestFrame::build() {
   for (uint8_t a : address) out.append(char(a));
   out.append(char(lengthHigh));
   out.append(char(lengthLow));
-  for (int k = 0; k < n; ++k) {
-    x ^= data[size_t(k)];
-    out.append(char(data[size_t(k)]));
-  }
-  check = x;
-  out.append(char(check));
+  out.append(reinterpret_cast<const char*>(data.data()), n);
+  appendCheck(out);
+  check = uint8_t(out.back());
   return out;
 }
 
 QByteArray buildFrame(uint8_t command, uint32_t address, const QByteArray& data) {
+  std::array<uint8_t, 4> a{};
+  putAddress(a.data(), address);
   QByteArray out;
   out.reserve(data.size() + kFrameOverhead);
   out.append(char(kFrameStart));
   out.append(char(command));
-  out.append(char(address >> 24));
-  out.append(char(address >> 16));
-  out.append(char(address >> 8));
-  out.append(char(address));
+  out.append(reinterpret_cast<const char*>(a.data()), 4);
   out.append(char(data.size() >> 8));
   out.append(char(data.size()));
   out.append(data);
-  uint8_t x = 0;
-  for (qsizetype i = 1; i < out.size(); ++i) x ^= uint8_t(out[i]);
-  out.append(char(x));
+  appendCheck(out);
   return out;
+}
+
+void refreshCheck(QByteArray& frame) {
+  if (frame.size() < 2) return;
+  const auto* b = reinterpret_cast<const uint8_t*>(frame.constData());
+  frame.back() = char(xorCheck({b + 1, size_t(frame.size() - 2)}));
 }
 
 bool frameCheckOk(const uint8_t* b, int length) {
   if (length <= 8 || b[0] != kFrameStart) return false;
-  const int n = b[6] * 256 + b[7];
-  if (n + kFrameOverhead > length) return false;
-  uint8_t x = 0;
-  for (int i = 1; i <= n + 7; ++i) x ^= b[i];
-  return x == b[n + 8];
+  if (dataLength(b) + kFrameOverhead > length) return false;
+  return checkByteMatches(b);
 }
 
 QByteArray textLine(const QByteArray& text) { return text + "\r\n"; }

@@ -1,41 +1,41 @@
 #pragma once
-// The port object: lists the ports, opens and closes the chosen one, and
-// mirrors the state in the port button, the connection pane and TForm2's edt2.
+// The port object: lists the system's ports, opens and closes the chosen
+// one and writes to it. It shows nothing: it reports what happened to the
+// port, and the engine decides what the user sees.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace gx {
 
 class SerialLine;
-class FieldAccess;
-class Dialogs;
-class Captions;
 
 class topencom {
  public:
-  topencom(SerialLine& line, FieldAccess& fields, Dialogs& dialogs, const Captions& captions);
+  explicit topencom(SerialLine& line);
 
-  // Fills cbb114 with the system's ports and selects the first.
-  void ListPorts();
-  // btn44: opens when closed, closes when open.
-  void TogglePort();
+  // The serial ports this PC offers, by system name.
+  [[nodiscard]] QStringList ListPorts() const;
+  // Opens the named port; reports opened or openFailed.
+  void Open(const QString& name);
+  // Closes the port when open; reports closed.
+  void Close();
   [[nodiscard]] bool isOpen() const { return open_; }
+  // The name of the port last opened (or tried).
+  [[nodiscard]] const QString& portName() const { return name_; }
   void write(const QByteArray& bytes);
-  // The port state in btn44, rzstspn1 and edt2.
-  void ShowPortState();
-  // The connection pane only (title refresh after a language switch).
-  void ShowConnectionPane();
 
-  // TForm2's edt2 mirror ("1" open, "0" closed).
-  std::function<void(const QString&)> setEdt2;
+  std::function<void()> opened;
+  std::function<void()> closed;
+  // The port is still closed; the line's reason.
+  std::function<void(const QString& reason)> openFailed;
+  // The open port went away (unplugged) and is now closed; the line's reason.
+  std::function<void(const QString& reason)> lost;
 
  private:
   void onLost(const QString& why);
 
   SerialLine& line_;
-  FieldAccess& fields_;
-  Dialogs& dialogs_;
-  const Captions& captions_;
   bool open_ = false;
   QString name_;
 };

@@ -1,18 +1,14 @@
 #include "link/recclass.h"
 
-#include <QDateTime>
-#include <QLocale>
-
 #include "base/clock.h"
-#include "base/fields.h"
-#include "base/memolog.h"
 #include "base/codepage.h"
+#include "base/logcap.h"
+#include "base/memolog.h"
 #include "link/frame.h"
 
 namespace gx {
 
 namespace {
-constexpr int kLogCap = 96;
 constexpr uint8_t kCR = 0x0D;
 
 // Digits only, as the gateway writes them; anything else reads as 0.
@@ -27,13 +23,6 @@ int decimalOrZero(const QByteArray& s) {
 }
 }  // namespace
 
-QString timeStampText(const QDateTime& dt) {
-  const QLocale loc;
-  QString timeFormat = loc.timeFormat(QLocale::LongFormat);
-  timeFormat.remove(QLatin1Char('t'));  // no time zone name in a log line
-  return loc.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') + dt.time().toString(timeFormat.trimmed());
-}
-
 trecclass::trecclass(Deps deps) : d_(std::move(deps)) { buf_.fill(0xFF); }
 
 void trecclass::AddByte(uint8_t b) {
@@ -45,7 +34,7 @@ void trecclass::AddByte(uint8_t b) {
   }
   if (buf_.at(1) == kFrameStart) {
     d_.responseTimeout.setEnabled(false);
-    if (length_ > 8) expected_ = uint16_t(buf_.at(7) * 256 + buf_.at(8));
+    if (length_ > 8) expected_ = uint16_t(dataLength(buf_.data()));
     if (length_ >= expected_ + kFrameOverhead) Dispatch();
   } else if (length_ >= 13 && buf_.at(1) == 'D') {
     Dispatch();
@@ -75,7 +64,7 @@ void trecclass::Dispatch() {
   const QString hex = hexText(buf_.data(), length_);
   d_.receiveLog.appendLine(hex);
   d_.currentLog.appendLine(hex);
-  if (d_.receiveLog.lineCount() >= kLogCap) d_.receiveLog.clear();
+  capLog(d_.receiveLog);
   if (d_.offer) d_.offer(buf_.data(), length_);
   ResetBuffer();
 }
@@ -120,14 +109,10 @@ void trecclass::FlushToLog() {
   const QByteArray raw(reinterpret_cast<const char*>(buf_.data()), length_);
   const QString text = codepage::toUnicode(raw);
   d_.rawLog.appendLine(text);
-  if (d_.rawLog.lineCount() >= kLogCap) d_.rawLog.clear();
-  d_.fields.addItem(QStringLiteral("lst8"), text);
+  capLog(d_.rawLog);
+  if (d_.textFlushed) d_.textFlushed(text);
   QByteArray work = raw;
   for (int i = 0; i < 5 && work.contains("#DBUGS"); ++i) ParseDebugRecord(work);
-  if (d_.fields.itemCount(QStringLiteral("lst8")) >= kLogCap) d_.fields.clearItems(QStringLiteral("lst8"));
-  d_.fields.scrollToLast(QStringLiteral("lst8"));
-  d_.fields.addItem(QStringLiteral("lst7"), text);
-  d_.fields.scrollToLast(QStringLiteral("lst7"));
 }
 
 void trecclass::ParseDebugRecord(QByteArray& text) {
@@ -136,16 +121,8 @@ void trecclass::ParseDebugRecord(QByteArray& text) {
   const int channel = decimalOrZero(text.mid(p + 6, 1));
   const int count = decimalOrZero(text.mid(p + 7, 4));
   const QByteArray payload = text.mid(p + 11, qsizetype(count) * 2);
-  static const char* const lists[] = {"lst1", "lst2", "lst3", "lst4", "lst5", "lst6"};
-  if (channel >= 1 && channel <= 6) AddTimedLine(QString::fromLatin1(lists[channel - 1]), codepage::toUnicode(payload));
   text.remove(0, qMin(text.size(), p + 12 + qsizetype(count) * 2));
-  d_.fields.setText(QStringLiteral("rn1"), QString::number(channel));
-}
-
-void trecclass::AddTimedLine(const QString& list, const QString& text) {
-  d_.fields.addItem(list, timeStampText(d_.clock.now()) + QStringLiteral("  ") + text);
-  if (d_.fields.itemCount(list) >= kLogCap) d_.fields.clearItems(list);
-  d_.fields.scrollToLast(list);
+  if (d_.debugRecord) d_.debugRecord(channel, codepage::toUnicode(payload));
 }
 
 }  // namespace gx

@@ -2,8 +2,8 @@
 // The receive assembler: collects bytes one at a time, decides by fixed
 // rules when the buffer holds a complete response, logs it and offers it to
 // the command objects. Bytes that never complete are flushed into the text
-// logs, where the gateway's "#DBUGS" debug records are picked out.
-#include <QDateTime>
+// log and reported, with the gateway's "#DBUGS" debug records picked out of
+// them; the engine decides where they are shown.
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -13,25 +13,25 @@
 namespace gx {
 
 class Timer;
-class Clock;
 class MemoLog;
-class FieldAccess;
 
 class trecclass {
  public:
   struct Deps {
-    Timer& flush;            // tmr2, 800 ms
-    Timer& responseTimeout;  // tmr1
-    Timer& shortResponse;    // tmr_debugdata_process, 1000 ms
-    MemoLog& receiveLog;     // mmo2
-    MemoLog& currentLog;     // mmo3
-    MemoLog& rawLog;         // mmo4
-    FieldAccess& fields;     // lst1 ... lst8, rn1
-    Clock& clock;            // time stamps of debug lines
+    Timer& flush;                                    // tmr2, 800 ms
+    Timer& responseTimeout;                          // tmr1
+    Timer& shortResponse;                            // tmr_debugdata_process, 1000 ms
+    MemoLog& receiveLog;                             // mmo2
+    MemoLog& currentLog;                             // mmo3
+    MemoLog& rawLog;                                 // mmo4
     std::function<void(const uint8_t*, int)> offer;  // to the command objects, in their order
     // The flush threw away the start of a '#' frame, which had stopped the
     // response time-out; whoever still waits needs it running again.
     std::function<void()> partialFrameFlushed;
+    // The text of a flush, once per flush, before its debug records.
+    std::function<void(const QString&)> textFlushed;
+    // A "#DBUGS" record of a flush: its channel (0 when not a digit) and payload.
+    std::function<void(int channel, const QString& payload)> debugRecord;
   };
   explicit trecclass(Deps deps);
 
@@ -42,8 +42,6 @@ class trecclass {
   void FlushTimerTick();
   // tmr_debugdata_process's handler.
   void ShortResponseTimerTick();
-  // Adds one time-stamped line to a list box, with the 96-item cap.
-  void AddTimedLine(const QString& list, const QString& text);
 
   [[nodiscard]] int length() const { return length_; }
   [[nodiscard]] const Bytes300& buffer() const { return buf_; }
@@ -62,8 +60,5 @@ class trecclass {
   bool byteSinceFlushTick_ = false;
   Bytes300 buf_{};
 };
-
-// "c" time stamp: the locale's short date and its time of day.
-[[nodiscard]] QString timeStampText(const QDateTime& dt);
 
 }  // namespace gx

@@ -83,7 +83,7 @@ void thomepage_r::OnAnswer() {
   const int from = int(blockAddress(step_));
   // Only the bytes the answer carries: a short answer must not bring in
   // what an earlier answer left in the response copy.
-  const int carried = rx_.at(7) * 256 + rx_.at(8);
+  const int carried = dataLength(rx_.data());
   const int n = std::min({blockBytes(step_), carried, kBufferSize - 8});
   for (int k = 1; k <= n; ++k) readBuffer_[size_t(from + k - 1)] = rx_.at(8 + k);
   if (step_ == total_) {
@@ -97,7 +97,7 @@ void thomepage_r::OnTimeout() {
   treadcmd::OnTimeout();
 }
 
-params::ParameterImage& ParameterImageOf(CommForm& comm) { return comm.homepage_w->image; }
+params::ParameterImage& ParameterImageOf(CommForm& comm) { return comm.command<Slot::homepage_w>()->image; }
 
 // ---- the reset of the parameter pages
 
@@ -264,13 +264,13 @@ void ReadGatewaySettings(CommForm& comm) {
   comm.LockUi();
   ResetParameterFields(comm.fields);
   resetTemperatureRows(comm.fields, true);
-  comm.homepage_r->StartTransfer();
+  comm.command<Slot::homepage_r>()->StartTransfer();
 }
 
 void WriteGatewaySettings(CommForm& comm) {
   if (!DebugGatePasses(comm)) return;
   comm.LockUi();
-  comm.homepage_w->StartTransfer();
+  comm.command<Slot::homepage_w>()->StartTransfer();
   comm.fields.setEnabled(QStringLiteral("edt67"), comm.fields.index(QStringLiteral("cbb116")) == 1);
 }
 

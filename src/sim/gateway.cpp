@@ -194,12 +194,6 @@ QByteArray passwordBytes(const QByteArray& password) {
   return b;
 }
 
-uint8_t xorCheck(const QByteArray& frame) {
-  uint8_t x = 0;
-  for (qsizetype i = 1; i + 1 < frame.size(); ++i) x ^= uint8_t(frame[i]);
-  return x;
-}
-
 bool parseDecimal(const QByteArray& text, int& value) {
   bool ok = false;
   value = text.toInt(&ok, 10);
@@ -312,7 +306,7 @@ void Gateway::receive(const QByteArray& bytes) {
 
     if (uint8_t(pending_[0]) == kFrameStart) {
       if (pending_.size() < 8) return;
-      const int n = uint8_t(pending_[6]) * 256 + uint8_t(pending_[7]);
+      const int n = dataLength(pending_);
       if (n > kMaxRequestData) {  // not a request: look for the next start byte
         const qsizetype next = pending_.indexOf(char(kFrameStart), 1);
         pending_.remove(0, next < 0 ? pending_.size() : next);
@@ -343,7 +337,7 @@ void Gateway::takeFrame(const QByteArray& frame) {
   if (!frameCheckOk(frame)) return;  // a damaged request is ignored, as on the device
   const auto* f = reinterpret_cast<const uint8_t*>(frame.constData());
   const uint8_t command = f[1];
-  const uint32_t address = uint32_t(f[2]) << 24 | uint32_t(f[3]) << 16 | uint32_t(f[4]) << 8 | f[5];
+  const uint32_t address = frameAddress(f);
   const QByteArray data = frame.mid(8, frame.size() - kFrameOverhead);
   const auto one = [](bool ok) { return QByteArray(1, char(ok ? 1 : 0)); };
 
@@ -504,11 +498,11 @@ void Gateway::answer(QByteArray bytes, bool isFrame) {
       break;
     case Fault::WrongCommand:
       bytes[1] = char(uint8_t(bytes[1]) ^ 0x40);
-      bytes.back() = char(xorCheck(bytes));
+      refreshCheck(bytes);
       break;
     case Fault::WrongAddress:
       bytes[4] = char(uint8_t(bytes[4]) ^ 0x01);  // the neighbouring 256-byte block
-      bytes.back() = char(xorCheck(bytes));
+      refreshCheck(bytes);
       break;
     case Fault::SplitFrame: {
       const qsizetype half = bytes.size() / 2;

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 
+#include "app/instances.h"
 #include "engine/commform.h"
 #include "link/opencom.h"
 #include "ui/tform1.h"
@@ -14,6 +15,7 @@ namespace gx {
 MainApp::MainApp(const Platform& p) {
   form1_ = std::make_unique<TForm1>(captions_, p.languageName);
   comm_ = std::make_unique<CommForm>(form1_->fields(), p.dialogs, captions_, p.clock, p.line);
+  app::CreateCommandObjects(*comm_);
   form2_ = std::make_unique<TForm2>(*comm_);
   form1_->setComm(comm_.get());
   ui::wireFieldBehaviours(*form1_);

@@ -24,6 +24,7 @@
 
 #include "engine/commform.h"
 #include "engine/password.h"
+#include "engine/portview.h"
 #include "link/opencom.h"
 #include "ui/controls.h"
 #include "ui/grids.h"
@@ -391,8 +392,7 @@ bool TForm1::portOpen() const { return comm_ && comm_->opencom->isOpen(); }
 
 void TForm1::RefreshTitleAndStatus() {
   setWindowTitle(captions_(Txt::TxtTitle) + QStringLiteral("V1.00"));
-  fields_.setText(QStringLiteral("rzstspn1"), captions_(portOpen() ? Txt::TxtConnected : Txt::TxtNotConnected));
-  fields_.setFill(QStringLiteral("rzstspn1"), portOpen() ? 0x00FF00 : 0xFF0000);
+  ShowConnectionPane(fields_, captions_, portOpen());
 }
 
 void TForm1::PlaceCentred() {
@@ -451,11 +451,11 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::btn44Click() {
-  if (comm_) comm_->opencom->TogglePort();
+  if (comm_) comm_->TogglePort();
 }
 
 void TForm1::btn51Click() {
-  if (comm_) comm_->password->Execute();
+  if (comm_) comm_->command<Slot::password>()->Execute();
 }
 
 void TForm1::Button2Click() {

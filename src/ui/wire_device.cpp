@@ -36,12 +36,12 @@ void wireDeviceCommands(TForm1& form, CommForm& comm) {
 
   // Debug switches per pair. The pair the monitor names "Ethernet" has its
   // switches on the RS232/485 page, the pair named "RS232" on the Ethernet page.
-  on("btn28", [c] { c->debugcmd->Switch(tdebugcmd::kGprs, true); });
-  on("btn29", [c] { c->debugcmd->Switch(tdebugcmd::kGprs, false); });
-  on("btn11", [c] { c->debugcmd->Switch(tdebugcmd::kEthernet, true); });
-  on("btn12", [c] { c->debugcmd->Switch(tdebugcmd::kEthernet, false); });
-  on("btn15", [c] { c->debugcmd->Switch(tdebugcmd::kRs232, true); });
-  on("btn16", [c] { c->debugcmd->Switch(tdebugcmd::kRs232, false); });
+  on("btn28", [c] { c->command<Slot::debugcmd>()->Switch(tdebugcmd::kGprs, true); });
+  on("btn29", [c] { c->command<Slot::debugcmd>()->Switch(tdebugcmd::kGprs, false); });
+  on("btn11", [c] { c->command<Slot::debugcmd>()->Switch(tdebugcmd::kEthernet, true); });
+  on("btn12", [c] { c->command<Slot::debugcmd>()->Switch(tdebugcmd::kEthernet, false); });
+  on("btn15", [c] { c->command<Slot::debugcmd>()->Switch(tdebugcmd::kRs232, true); });
+  on("btn16", [c] { c->command<Slot::debugcmd>()->Switch(tdebugcmd::kRs232, false); });
 
   auto clear = [c](std::initializer_list<const char*> lists) {
     for (const char* l : lists) c->fields.clearItems(QString::fromLatin1(l));

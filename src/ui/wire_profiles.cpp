@@ -11,12 +11,10 @@ namespace gx::ui {
 
 void wireProfileCommands(TForm1& form, CommForm& comm) {
   Clock& clock = comm.clock;
-  // One instance for the run, kept alive by the two connections; the
-  // communication form lists it beside its command objects.
+  // One instance for the run, kept alive by the two connections.
   auto xmlc = std::make_shared<txmlc>(
       comm.fields, comm.dialogs, comm.captions, [&clock] { return clock.now(); },
       [](FieldAccess& fields) { ResetParameterFields(fields); });
-  comm.xmlc = xmlc.get();
 
   if (auto* b = qobject_cast<QAbstractButton*>(form.fields().find(QStringLiteral("Button5"))))
     QObject::connect(b, &QAbstractButton::clicked, b, [xmlc] { xmlc->SaveGatewayProfile(); });

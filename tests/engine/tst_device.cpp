@@ -212,8 +212,8 @@ class TstDevice : public QObject {
     test::EngineRig r;
     if (chinese) r.captions.setLang(Lang::Chinese);
     r.openPort();
-    r.form.debugcmd->Switch(tdebugcmd::kRs232, true);
-    r.form.debugcmd->Switch(tdebugcmd::kGprs, true);
+    r.form.command<Slot::debugcmd>()->Switch(tdebugcmd::kRs232, true);
+    r.form.command<Slot::debugcmd>()->Switch(tdebugcmd::kGprs, true);
     QCOMPARE(r.takeSent(), QByteArray("DBG=48\r\n"));
     QCOMPARE(r.takeSent(), QByteArray("DBG=51\r\n"));
     r.form.LockUi();
@@ -230,9 +230,9 @@ class TstDevice : public QObject {
   void switchingOffSendsRemainingMode() {
     test::EngineRig r;
     r.openPort();
-    r.form.debugcmd->Switch(tdebugcmd::kGprs, true);
-    r.form.debugcmd->Switch(tdebugcmd::kEthernet, true);
-    r.form.debugcmd->Switch(tdebugcmd::kEthernet, false);
+    r.form.command<Slot::debugcmd>()->Switch(tdebugcmd::kGprs, true);
+    r.form.command<Slot::debugcmd>()->Switch(tdebugcmd::kEthernet, true);
+    r.form.command<Slot::debugcmd>()->Switch(tdebugcmd::kEthernet, false);
     QCOMPARE(r.takeSent(), QByteArray("DBG=3\r\n"));
     QCOMPARE(r.takeSent(), QByteArray("DBG=15\r\n"));
     QCOMPARE(r.takeSent(), QByteArray("DBG=3\r\n"));
@@ -259,7 +259,7 @@ class TstDevice : public QObject {
     r.openPort();
     for (uint8_t pair : {tdebugcmd::kGprs, tdebugcmd::kEthernet, tdebugcmd::kRs232})
       if (pairs & pair) {
-        r.form.debugcmd->Switch(pair, true);
+        r.form.command<Slot::debugcmd>()->Switch(pair, true);
       }
     r.line.inject(echo);
     QCOMPARE(r.dialogs.take(), matches ? QStringLiteral("box:    Success!   ") : QString());
@@ -268,7 +268,7 @@ class TstDevice : public QObject {
   void trafficRouting() {
     test::EngineRig r;
     r.openPort();
-    r.form.debugcmd->Switch(tdebugcmd::kGprs, true);
+    r.form.command<Slot::debugcmd>()->Switch(tdebugcmd::kGprs, true);
     r.line.inject("DBG MODE: 3\r\n");
     r.dialogs.take();
     const struct {
@@ -282,7 +282,7 @@ class TstDevice : public QObject {
       QCOMPARE(r.fields.lists.value(c.list), QStringList{QString::fromLatin1(line)});
     }
     // A device answer to another command lands in lst7 as text too.
-    r.form.password->Execute();
+    r.form.command<Slot::password>()->Execute();
     r.takeSent();
     r.line.inject(buildFrame(0x01, 0, hx("01")));
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:  Password correct!  "));
@@ -292,9 +292,9 @@ class TstDevice : public QObject {
 
   void monitorPortClosedKeepsMode() {
     test::EngineRig r;
-    r.form.debugcmd->Switch(tdebugcmd::kGprs, true);
+    r.form.command<Slot::debugcmd>()->Switch(tdebugcmd::kGprs, true);
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:Com Port Open Failure"));
-    QCOMPARE(r.form.debugcmd->mode(), uint8_t(0x03));
+    QCOMPARE(r.form.command<Slot::debugcmd>()->mode(), uint8_t(0x03));
     QVERIFY(!DebugGatePasses(r.form));
   }
 };

@@ -27,9 +27,9 @@ class TstPassword : public QObject {
     test::EngineRig r;
     r.openPort();
     r.fields.texts["RzEdit15"] = typed;
-    r.form.password->Execute();
+    r.form.command<Slot::password>()->Execute();
     QCOMPARE(r.takeSent(), frame);
-    QVERIFY(r.form.password->awaiting());
+    QVERIFY(r.form.command<Slot::password>()->awaiting());
   }
 
   void answer_data() {
@@ -54,12 +54,12 @@ class TstPassword : public QObject {
       test::EngineRig r;
       r.captions.setLang(lang);
       r.openPort();
-      r.form.password->Execute();
+      r.form.command<Slot::password>()->Execute();
       r.line.inject(answer);
       QCOMPARE(r.dialogs.take(), lang == Lang::English ? english : chinese);
       QVERIFY(r.dialogs.shown.empty());
       QCOMPARE(r.fields.texts.value("rzstspn2"), status);
-      QVERIFY(!r.form.password->awaiting());
+      QVERIFY(!r.form.command<Slot::password>()->awaiting());
       r.clock.advanceMs(2500);  // no time-out after an answer
       QVERIFY(r.dialogs.shown.empty());
     }
@@ -68,7 +68,7 @@ class TstPassword : public QObject {
   void timeoutThenLateAnswerIgnored() {
     test::EngineRig r;
     r.openPort();
-    r.form.password->Execute();
+    r.form.command<Slot::password>()->Execute();
     r.clock.advanceMs(2000);
     QCOMPARE(r.fields.texts.value("rzstspn3"), QStringLiteral("time out_cmd_key"));
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
@@ -79,7 +79,7 @@ class TstPassword : public QObject {
   void portClosed() {
     test::EngineRig r;
     r.form.SetHistoryPacing(true);
-    r.form.password->Execute();
+    r.form.command<Slot::password>()->Execute();
     QCOMPARE(r.dialogs.take(), QStringLiteral("dialog:Com Port Open Failure"));
     QVERIFY(r.line.written.empty());
     QVERIFY(!r.form.tmr4->enabled());
@@ -90,8 +90,8 @@ class TstPassword : public QObject {
   void closedWhileWaiting() {
     test::EngineRig r;
     r.openPort();
-    r.form.password->Execute();
-    r.form.opencom->TogglePort();
+    r.form.command<Slot::password>()->Execute();
+    r.form.TogglePort();
     QVERIFY(!r.form.opencom->isOpen());
     r.clock.advanceMs(2000);
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));

@@ -81,6 +81,52 @@ class TstFrame : public QObject {
     QCOMPARE(frameCheckOk(bytes), ok);
   }
 
+  // The shared field readers on frames whose fields are known.
+  void fieldReaders_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<uint>("address");
+    QTest::addColumn<int>("check");
+    QTest::newRow("device info") << hx("23 05 00 00 00 00 00 00 05") << 0 << 0u << 0x05;
+    QTest::newRow("relays, one data byte") << hx("23 07 00 00 00 00 00 01 03 05") << 1 << 0u << 0x05;
+    QTest::newRow("address in all four bytes") << hx("23 83 00 05 01 00 00 00 87") << 0 << 0x00050100u << 0x87;
+    QTest::newRow("both length bytes, high address byte")
+        << hx("23 82 12 34 56 78 01 02") + QByteArray(258, '\0') + hx("89") << 258 << 0x12345678u << 0x89;
+  }
+  void fieldReaders() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, length);
+    QFETCH(uint, address);
+    QFETCH(int, check);
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.constData());
+    QCOMPARE(dataLength(bytes), length);
+    QCOMPARE(frameAddress(bytes), address);
+    QCOMPARE(int(xorCheck({b + 1, size_t(bytes.size() - 2)})), check);
+    QVERIFY(checkByteMatches(b));
+    std::array<uint8_t, 4> four{};
+    putAddress(four.data(), address);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(four.data()), 4), bytes.mid(2, 4));
+  }
+
+  // The check reads only the N + 9 bytes its own length field names, so a
+  // response copy with an earlier answer's tail behind it checks the same.
+  void checkIgnoresBytesBehindTheFrame() {
+    QByteArray copy = hx("23 07 00 00 00 00 00 01 03 05") + hx("AA BB CC");
+    QVERIFY(checkByteMatches(reinterpret_cast<const uint8_t*>(copy.constData())));
+    copy[9] = char(0x04);
+    QVERIFY(!checkByteMatches(reinterpret_cast<const uint8_t*>(copy.constData())));
+  }
+
+  // A frame whose command byte was changed gets the check of its new bytes.
+  void refreshCheckAfterAlteredHeader() {
+    QByteArray f = hx("23 05 00 00 00 00 00 00 05");
+    f[1] = char(0x45);
+    QVERIFY(!frameCheckOk(f));
+    refreshCheck(f);
+    QCOMPARE(f, hx("23 45 00 00 00 00 00 00 45"));
+    QVERIFY(frameCheckOk(f));
+  }
+
   void textLineEndsInCrLf() { QCOMPARE(textLine("DBG=15"), QByteArray("DBG=15\r\n")); }
 
   void hexTextLogFormat() { QCOMPARE(hexText(hx("23 0A FF")), QStringLiteral(" 23 0A FF")); }

@@ -1,13 +1,15 @@
 // A real pseudo-terminal: the device side vanishes in the middle of an
 // exchange. The port closes at once, the user is told, the waiting command
 // ends in its time-out, and nothing spins.
-#include <QTest>
 #include <unistd.h>
 
+#include <QTest>
+
+#include "app/instances.h"
 #include "base/captionset.h"
+#include "base/virtualclock.h"
 #include "engine/commform.h"
 #include "engine/password.h"
-#include "base/virtualclock.h"
 #include "link/frame.h"
 #include "link/opencom.h"
 #include "link/recclass.h"
@@ -46,14 +48,15 @@ class TstPortUnplug : public QObject {
     Captions captions;
     auto line = makeQtSerialLine();
     CommForm form(fields, dialogs, captions, clock, *line);
+    app::CreateCommandObjects(form);
 
     fields.texts["cbb114"] = QStringLiteral("  ") + pty.slavePath + QStringLiteral(" ");
-    form.opencom->TogglePort();
+    form.TogglePort();
     QVERIFY2(form.opencom->isOpen(), qPrintable(dialogs.take()));
     QCOMPARE(fields.texts.value("btn44"), QStringLiteral("close com port"));
 
     fields.texts["RzEdit15"] = QStringLiteral("9068");
-    form.password->Execute();
+    form.command<Slot::password>()->Execute();
     const QByteArray request = readSome(pty.master, 13);
     QCOMPARE(request, QByteArray::fromHex("2301000000000004393036380" "2"));
 
@@ -78,15 +81,15 @@ class TstPortUnplug : public QObject {
     // The verification still waits and ends in its time-out: the half frame
     // had stopped the time-out, its flush (after one period of waiting for
     // the rest of the frame, 1600 ms) starts it again.
-    QVERIFY(form.password->awaiting());
+    QVERIFY(form.command<Slot::password>()->awaiting());
     clock.advanceMs(3599);
     QVERIFY(dialogs.shown.empty());
     clock.advanceMs(1);
     QCOMPARE(dialogs.take(), QStringLiteral("box:    timeout!   "));
-    QVERIFY(!form.password->awaiting());
+    QVERIFY(!form.command<Slot::password>()->awaiting());
 
     // A command now finds the port closed.
-    form.password->Execute();
+    form.command<Slot::password>()->Execute();
     QCOMPARE(dialogs.take(), QStringLiteral("dialog:Com Port Open Failure"));
   }
 
@@ -97,8 +100,9 @@ class TstPortUnplug : public QObject {
     Captions captions;
     auto line = makeQtSerialLine();
     CommForm form(fields, dialogs, captions, clock, *line);
+    app::CreateCommandObjects(form);
     fields.texts["cbb114"] = QStringLiteral("/dev/gx90-no-such-port");
-    form.opencom->TogglePort();
+    form.TogglePort();
     QVERIFY(!form.opencom->isOpen());
     QCOMPARE(dialogs.take(), QStringLiteral("error:Error opening serial port"));
     QVERIFY(!fields.texts.contains("btn44"));  // the display is not touched

@@ -1,9 +1,11 @@
-// The receive assembler, byte by byte, on virtual time.
+// The receive assembler, byte by byte, on virtual time; what it reports is
+// shown by the engine's monitor lists.
 #include <QTest>
 #include <vector>
 
 #include "base/memolog.h"
 #include "base/virtualclock.h"
+#include "engine/monitorlists.h"
 #include "link/frame.h"
 #include "link/recclass.h"
 #include "support/memoryfields.h"
@@ -19,12 +21,13 @@ struct Rig {
   std::unique_ptr<Timer> shortTimer = clock.createTimer(1000, false);
   MemoLog mmo2, mmo3, mmo4;
   test::MemoryFields fields;
+  MonitorLists lists{fields, clock};
   std::vector<QByteArray> dispatched;
-  trecclass rec{trecclass::Deps{*tmr2, *tmr1, *shortTimer, mmo2, mmo3, mmo4, fields, clock,
-                                [this](const uint8_t* b, int n) {
-                                  dispatched.emplace_back(reinterpret_cast<const char*>(b), n);
-                                },
-                                [this] { ++partialFlushes; }}};
+  trecclass rec{
+      trecclass::Deps{*tmr2, *tmr1, *shortTimer, mmo2, mmo3, mmo4,
+                      [this](const uint8_t* b, int n) { dispatched.emplace_back(reinterpret_cast<const char*>(b), n); },
+                      [this] { ++partialFlushes; }, [this](const QString& text) { lists.ShowFlushedText(text); },
+                      [this](int channel, const QString& payload) { lists.ShowDebugRecord(channel, payload); }}};
   int partialFlushes = 0;
   Rig() {
     tmr2->onTick = [this] { rec.FlushTimerTick(); };
@@ -187,10 +190,38 @@ class TstRecclass : public QObject {
 
   void debugListCappedAt96() {
     Rig r;
-    for (int i = 0; i < 95; ++i) r.rec.AddTimedLine("lst3", "x");
+    for (int i = 0; i < 95; ++i) r.lists.AddTimedLine("lst3", "x");
     QCOMPARE(r.fields.lists.value("lst3").size(), 95);
-    r.rec.AddTimedLine("lst3", "x");
+    r.lists.AddTimedLine("lst3", "x");
     QCOMPARE(r.fields.lists.value("lst3").size(), 0);
+  }
+
+  // The assembler alone, with no fields behind it: one flush reports its
+  // text first, then each record with its channel and raw payload, in order.
+  void flushReportsTextThenDebugRecords() {
+    VirtualClock clock;
+    auto flush = clock.createTimer(800, false);
+    auto timeout = clock.createTimer(2000, false);
+    auto shortTimer = clock.createTimer(1000, false);
+    MemoLog mmo2, mmo3, mmo4;
+    QStringList reports;
+    trecclass rec{trecclass::Deps{
+        *flush,
+        *timeout,
+        *shortTimer,
+        mmo2,
+        mmo3,
+        mmo4,
+        {},
+        {},
+        [&](const QString& text) { reports << "text:" + text; },
+        [&](int channel, const QString& payload) { reports << QStringLiteral("record %1:").arg(channel) + payload; }}};
+    flush->onTick = [&] { rec.FlushTimerTick(); };
+    const QByteArray text = "#DBUGS30002ABCD|x#DBUGSz0001EF|";
+    for (char c : text) rec.AddByte(uint8_t(c));
+    clock.advanceMs(800);
+    QCOMPARE(reports, (QStringList{"text:" + QString::fromLatin1(text), "record 3:ABCD", "record 0:EF"}));
+    QCOMPARE(mmo4.text(), QString::fromLatin1(text));
   }
 
   void overlongBufferDropsBytes() {

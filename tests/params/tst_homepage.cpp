@@ -2,9 +2,10 @@
 // progress, verification stops and time-outs, the page reset and the gate.
 #include <QTest>
 
+#include "app/instances.h"
+#include "base/virtualclock.h"
 #include "engine/commform.h"
 #include "engine/debugcmd.h"
-#include "base/virtualclock.h"
 #include "link/opencom.h"
 #include "params/homepage.h"
 #include "sim/gateway.h"
@@ -53,7 +54,9 @@ class ProgressFields final : public FieldAccess {
 // The engine on virtual time; the device is either the script (manual) or
 // the built-in gateway.
 struct Rig {
-  explicit Rig(bool withGateway = false) : line(clock, withGateway ? &gateway : nullptr) {}
+  explicit Rig(bool withGateway = false) : line(clock, withGateway ? &gateway : nullptr) {
+    app::CreateCommandObjects(form);
+  }
   VirtualClock clock;
   ProgressFields fields;
   test::RecordingDialogs dialogs;
@@ -64,7 +67,7 @@ struct Rig {
 
   void openPort() {
     fields.m.texts["cbb114"] = QStringLiteral("sim0");
-    form.opencom->TogglePort();
+    form.TogglePort();
   }
   QByteArray takeSent() {
     if (line.written.empty()) return {};
@@ -345,7 +348,7 @@ class TstHomepage : public QObject {
     Rig r;
     r.openPort();
     r.fields.m.texts["RzEdit4"] = "9";
-    r.form.debugcmd->Switch(tdebugcmd::kGprs, true);
+    r.form.command<Slot::debugcmd>()->Switch(tdebugcmd::kGprs, true);
     r.takeSent();
     write ? WriteGatewaySettings(r.form) : ReadGatewaySettings(r.form);
     QCOMPARE(r.dialogs.take(), QStringLiteral("dialog:") + r.captions(Txt::MsgStopMonitor) + QStringLiteral(":GPRS"));

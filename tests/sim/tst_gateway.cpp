@@ -51,13 +51,11 @@ struct Rig {
   }
 };
 
-int dataLength(const QByteArray& f) { return uint8_t(f[6]) * 256 + uint8_t(f[7]); }
+using gx::dataLength;
 // Data byte k, counted from 1 as the protocol does.
 int dataAt(const QByteArray& f, int k) { return uint8_t(f[7 + k]); }
 QByteArray dataOf(const QByteArray& f) { return f.mid(8, dataLength(f)); }
-uint32_t addressOf(const QByteArray& f) {
-  return uint32_t(uint8_t(f[2])) << 24 | uint32_t(uint8_t(f[3])) << 16 | uint32_t(uint8_t(f[4])) << 8 | uint8_t(f[5]);
-}
+uint32_t addressOf(const QByteArray& f) { return gx::frameAddress(f); }
 
 QByteArray bytes(std::initializer_list<int> list) {
   QByteArray b;

@@ -1,9 +1,10 @@
 #pragma once
 // The communication engine on virtual time with in-memory fields and a
 // manual device line: what an engine test needs, in one place.
+#include "app/instances.h"
 #include "base/captionset.h"
-#include "engine/commform.h"
 #include "base/virtualclock.h"
+#include "engine/commform.h"
 #include "link/opencom.h"
 #include "sim/simline.h"
 #include "support/memoryfields.h"
@@ -17,10 +18,11 @@ struct EngineRig {
   Captions captions;
   sim::SimLine line{clock, nullptr};
   CommForm form{fields, dialogs, captions, clock, line};
+  EngineRig() { app::CreateCommandObjects(form); }
 
   void openPort() {
     fields.texts["cbb114"] = QStringLiteral("sim0");
-    form.opencom->TogglePort();
+    form.TogglePort();
   }
   // The oldest write to the port, or empty.
   QByteArray takeSent() {

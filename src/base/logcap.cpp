@@ -1,0 +1,16 @@
+#include "base/logcap.h"
+
+#include "base/fields.h"
+#include "base/memolog.h"
+
+namespace gx {
+
+void capLog(MemoLog& log) {
+  if (log.lineCount() >= kLogCap) log.clear();
+}
+
+void capLog(FieldAccess& fields, const QString& list) {
+  if (fields.itemCount(list) >= kLogCap) fields.clearItems(list);
+}
+
+}  // namespace gx

@@ -1,0 +1,7 @@
+#include "engine/commandregistry.h"
+
+namespace gx {
+
+CommandRegistry::~CommandRegistry() = default;
+
+}  // namespace gx

@@ -1,0 +1,55 @@
+#include "engine/portview.h"
+
+#include "base/captionset.h"
+#include "base/fields.h"
+#include "link/opencom.h"
+
+namespace gx {
+
+namespace {
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kGreen = 0x00FF00;
+}  // namespace
+
+void ShowConnectionPane(FieldAccess& fields, const Captions& captions, bool open) {
+  fields.setText(QStringLiteral("rzstspn1"), captions(open ? Txt::TxtConnected : Txt::TxtNotConnected));
+  fields.setFill(QStringLiteral("rzstspn1"), open ? kGreen : kRed);
+}
+
+PortView::PortView(topencom& port, FieldAccess& fields, Dialogs& dialogs, const Captions& captions,
+                   std::function<void(const QString&)> setEdt2)
+    : port_(port), fields_(fields), dialogs_(dialogs), captions_(captions), setEdt2_(std::move(setEdt2)) {
+  port_.opened = [this] { ShowPortState(); };
+  port_.closed = [this] { ShowPortState(); };
+  port_.openFailed = [this](const QString& reason) {
+    // The state display stays as it was: the port is still closed.
+    const QString name = port_.portName();
+    dialogs_.errorBox(QStringLiteral("Error opening serial port"),
+                      (name.isEmpty() ? QStringLiteral("(no port name)") : name) + QStringLiteral(": ") + reason);
+  };
+  port_.lost = [this](const QString& reason) {
+    ShowPortState();
+    dialogs_.errorBox(captions_(Txt::MsgPortLost), port_.portName() + QStringLiteral(": ") + reason);
+  };
+}
+
+void PortView::ListPorts() {
+  const QStringList ports = port_.ListPorts();
+  if (!ports.isEmpty()) fields_.setItems(QStringLiteral("cbb114"), ports, 0);
+}
+
+void PortView::TogglePort() {
+  if (port_.isOpen())
+    port_.Close();
+  else
+    port_.Open(fields_.text(QStringLiteral("cbb114")).trimmed());
+}
+
+void PortView::ShowPortState() {
+  const bool open = port_.isOpen();
+  if (setEdt2_) setEdt2_(open ? QStringLiteral("1") : QStringLiteral("0"));
+  fields_.setText(QStringLiteral("btn44"), captions_(open ? Txt::TxtClosePort : Txt::TxtOpenPort));
+  ShowConnectionPane(fields_, captions_, open);
+}
+
+}  // namespace gx

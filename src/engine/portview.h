@@ -1,0 +1,39 @@
+#pragma once
+// Shows the port object's state and reports: the port list cbb114, the port
+// button btn44, the connection pane rzstspn1, TForm2's edt2 and the error boxes.
+#include <QString>
+#include <functional>
+
+namespace gx {
+
+class topencom;
+class FieldAccess;
+class Dialogs;
+class Captions;
+
+// The connection pane: "Connect successed" on green or "Not connect" on red,
+// in the caption language in force.
+void ShowConnectionPane(FieldAccess& fields, const Captions& captions, bool open);
+
+class PortView {
+ public:
+  // setEdt2 mirrors the state in TForm2's edt2 ("1" open, "0" closed).
+  PortView(topencom& port, FieldAccess& fields, Dialogs& dialogs, const Captions& captions,
+           std::function<void(const QString&)> setEdt2);
+
+  // Fills cbb114 with the system's ports and selects the first.
+  void ListPorts();
+  // btn44: opens the port named in cbb114 when closed, closes it when open.
+  void TogglePort();
+  // The port state in edt2, btn44 and rzstspn1.
+  void ShowPortState();
+
+ private:
+  topencom& port_;
+  FieldAccess& fields_;
+  Dialogs& dialogs_;
+  const Captions& captions_;
+  std::function<void(const QString&)> setEdt2_;
+};
+
+}  // namespace gx
