@@ -5,6 +5,7 @@
 #include "base/captionset.h"
 #include "base/codepage.h"
 #include "codec/codec.h"
+#include "support/hex.h"
 #include "support/memoryfields.h"
 
 using namespace gx;
@@ -12,7 +13,7 @@ using namespace gx::params;
 
 namespace {
 
-QByteArray hx(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+using test::hx;
 
 // A buffer pre-filled with 0xFF, as request data areas are.
 struct Buf {
