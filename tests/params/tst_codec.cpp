@@ -26,7 +26,7 @@ struct Buf {
 };
 
 struct Rig {
-  test::MemoryFields fields;
+  test::MemoryFields fields{test::MemoryFields::AnyName{}};
   test::RecordingDialogs dialogs;
   FieldCodec codec{fields, dialogs};
 };
