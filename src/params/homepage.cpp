@@ -275,3 +275,21 @@ void WriteGatewaySettings(CommForm& comm) {
 }
 
 }  // namespace gx
+
+namespace gx::params {
+
+QStringList ResetFieldNames() {
+  QStringList names;
+  const auto add = [&names](std::span<const ResetRun> runs) {
+    for (const ResetRun& r : runs) {
+      const QString name = QString::fromLatin1(r.name);
+      if (r.from < 0) names << name;
+      for (int i = r.from; r.from >= 0 && i <= r.to; ++i) names << name + QString::number(i);
+    }
+  };
+  add(kReset);
+  add(kResetLast);
+  return names;
+}
+
+}  // namespace gx::params

@@ -53,3 +53,8 @@ void ReadGatewaySettings(CommForm& comm);
 void WriteGatewaySettings(CommForm& comm);
 
 }  // namespace gx
+
+namespace gx::params {
+// The controls the reset of the parameter pages names, runs expanded.
+[[nodiscard]] QStringList ResetFieldNames();
+}  // namespace gx::params

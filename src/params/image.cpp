@@ -208,3 +208,15 @@ void ParameterImage::SpreadOverFields(FieldAccess& fields, Dialogs& dialogs) con
 }
 
 }  // namespace gx::params
+
+namespace gx::params {
+
+QStringList ImageFieldNames() {
+  QStringList names;
+  for (const ImageField& f : kImage)
+    for (const char* n : f.names)
+      if (n) names << QString::fromLatin1(n);
+  return names;
+}
+
+}  // namespace gx::params

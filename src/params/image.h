@@ -2,6 +2,7 @@
 // The gateway parameter image: the 1132-byte record at the gateway's memory
 // offsets 0..1131, field by field, with the controls each field comes from
 // and goes to. One table describes it; filling and spreading walk the table.
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -84,4 +85,9 @@ class ParameterImage {
   void SpreadOverFields(FieldAccess& fields, Dialogs& dialogs) const;
 };
 
+}  // namespace gx::params
+
+namespace gx::params {
+// The controls the image names, in table order.
+[[nodiscard]] QStringList ImageFieldNames();
 }  // namespace gx::params

@@ -515,3 +515,31 @@ void SettleDependentFields(FieldAccess& f) {
 }
 
 }  // namespace gx::profiles
+
+namespace gx::profiles {
+
+QStringList ProfileFieldNames() {
+  QStringList names;
+  const QString grid = QLatin1String(kTempGrid) + QLatin1Char('.');
+  for (const ProfileKey& k : gatewayProfileKeys()) {
+    switch (k.form) {
+      case Form::EventBits:
+        for (int c = 0; c <= 8; ++c) names << eventBox(k.row, c);
+        break;
+      case Form::CellText:
+      case Form::CellEnable:
+        names << grid + k.field;
+        break;
+      case Form::CellLinks:
+        for (const char* c : {kRelay1, kRelay2, kRecover}) names << grid + QLatin1String(c);
+        break;
+      default:
+        names << k.field;
+    }
+  }
+  for (const char* g : kGroupNames) names << QString::fromLatin1(g);
+  for (const BoxFirst& p : kBoxFirst) names << QString::fromLatin1(p.text) << QString::fromLatin1(p.box);
+  return names;
+}
+
+}  // namespace gx::profiles

@@ -3,6 +3,7 @@
 // the two walks between the fields and a profile document. The file dialogs
 // and messages around them are in profilecommands.h.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -81,4 +82,9 @@ struct ApplyError {
 // reads "2" while the box is unticked; an interval edit holding just "-" is emptied.
 void SettleDependentFields(FieldAccess& fields);
 
+}  // namespace gx::profiles
+
+namespace gx::profiles {
+// The controls and "tb_temp.column" cells the profile keys name, expanded.
+[[nodiscard]] QStringList ProfileFieldNames();
 }  // namespace gx::profiles

@@ -23,10 +23,23 @@ void WidgetFields::add(QWidget* w) {
   pending_.remove(w->objectName());
 }
 
+void WidgetFields::reportUnknown(const QString& name) const {
+  const bool first = !unknown_.contains(name);
+  if (first) unknown_ << name;
+  if (unknownName_)
+    unknownName_(name);
+  else if (first)
+    qWarning("no control named %s", qPrintable(name));  // harmless in the window; once is enough
+}
+
 QWidget* WidgetFields::find(const QString& name) const {
   if (QWidget* w = widgets_.value(name)) return w;
   const auto it = pending_.constFind(name);
-  if (it == pending_.cend() || !makePage_) return nullptr;
+  if (it == pending_.cend()) {
+    reportUnknown(name);
+    return nullptr;
+  }
+  if (!makePage_) return nullptr;
   makePage_(*it);
   return widgets_.value(name);
 }
@@ -37,7 +50,10 @@ void WidgetFields::whenMade(const QString& name, Hook hook) {
     return;
   }
   const auto it = pending_.constFind(name);
-  if (it != pending_.cend()) hooks_[*it].emplace_back(name, std::move(hook));
+  if (it != pending_.cend())
+    hooks_[*it].emplace_back(name, std::move(hook));
+  else
+    reportUnknown(name);
 }
 
 void WidgetFields::pageMade(int page) {
@@ -113,6 +129,8 @@ void WidgetFields::setEnabled(const QString& name, bool on) {
     w->setEnabled(on);
   else if (pending_.contains(name))
     pendingEnabled_.insert(name, on);
+  else
+    reportUnknown(name);
 }
 
 void WidgetFields::setFill(const QString& name, uint32_t rgb) {
@@ -196,24 +214,36 @@ int WidgetFields::columnOf(const QAbstractItemModel* m, const QString& column) {
   return -1;
 }
 
+QAbstractItemModel* WidgetFields::gridModel(const QString& grid) const {
+  QAbstractItemModel* m = models_.value(grid);
+  if (!m) reportUnknown(grid);
+  return m;
+}
+
+int WidgetFields::gridColumn(const QString& grid, const QAbstractItemModel* m, const QString& column) const {
+  const int c = columnOf(m, column);
+  if (c < 0) reportUnknown(grid + QLatin1Char('.') + column);
+  return c;
+}
+
 // Cells live in the grid models, so reading and writing them makes no page.
 int WidgetFields::rowCount(const QString& grid) const {
-  const QAbstractItemModel* m = model(grid);
+  const QAbstractItemModel* m = gridModel(grid);
   return m ? m->rowCount() : 0;
 }
 
 QVariant WidgetFields::cell(const QString& grid, int row, const QString& column) const {
-  const QAbstractItemModel* m = model(grid);
+  const QAbstractItemModel* m = gridModel(grid);
   if (!m) return {};
-  const QModelIndex i = m->index(row, columnOf(m, column));
+  const QModelIndex i = m->index(row, gridColumn(grid, m, column));
   if (!i.isValid() || i.data(ui::NullCellRole).toBool()) return {};
   return i.data(Qt::EditRole);
 }
 
 void WidgetFields::setCell(const QString& grid, int row, const QString& column, const QVariant& value) {
-  QAbstractItemModel* m = model(grid);
+  QAbstractItemModel* m = gridModel(grid);
   if (!m) return;
-  const QModelIndex i = m->index(row, columnOf(m, column));
+  const QModelIndex i = m->index(row, gridColumn(grid, m, column));
   if (i.isValid()) m->setData(i, value, Qt::EditRole);
 }
 

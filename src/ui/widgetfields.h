@@ -2,6 +2,7 @@
 // The window's fields by component name, for the engine and the driver.
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -27,8 +28,16 @@ class WidgetFields final : public FieldAccess {
   void setPageMaker(std::function<void(int page)> make) { makePage_ = std::move(make); }
   // Runs the hooks waiting for this page; the maker calls it once the page's controls are in place.
   void pageMade(int page);
-  // The control, made with its page if need be; nullptr for an unknown name.
+  // The control, made with its page if need be; nullptr for an unknown name,
+  // which is also reported (see setUnknownNameHandler).
   [[nodiscard]] QWidget* find(const QString& name) const;
+  // Whether a control by this name exists or waits for its page; makes nothing, reports nothing.
+  [[nodiscard]] bool knows(const QString& name) const { return widgets_.contains(name) || pending_.contains(name); }
+  // Called with every name the program uses that is no control (or no grid,
+  // or no column of its grid). By default a warning, once per name.
+  void setUnknownNameHandler(std::function<void(const QString&)> handler) { unknownName_ = std::move(handler); }
+  // Every such name so far, each once, in order.
+  [[nodiscard]] const QStringList& unknownNames() const { return unknown_; }
   // The control only if it is made already.
   [[nodiscard]] QWidget* findMade(const QString& name) const { return widgets_.value(name); }
   // Runs hook with the control as soon as it exists: now, or when its page is made.
@@ -72,6 +81,11 @@ class WidgetFields final : public FieldAccess {
   static void setCaption(QWidget* w, const QString& text, QTabWidget* pages);
 
  private:
+  void reportUnknown(const QString& name) const;
+  // The grid's model and the column, or nullptr / -1 after a report.
+  [[nodiscard]] QAbstractItemModel* gridModel(const QString& grid) const;
+  [[nodiscard]] int gridColumn(const QString& grid, const QAbstractItemModel* model, const QString& column) const;
+
   QHash<QString, QWidget*> widgets_;
   QHash<QString, int> pending_;
   QHash<QString, bool> pendingEnabled_;
@@ -79,6 +93,8 @@ class WidgetFields final : public FieldAccess {
   QHash<QString, QAbstractItemModel*> models_;
   std::function<void(int)> makePage_;
   QTabWidget* pages_ = nullptr;
+  std::function<void(const QString&)> unknownName_;
+  mutable QStringList unknown_;
 };
 
 }  // namespace gx

@@ -105,6 +105,13 @@ class HexKeyFilter final : public QObject {
   QAbstractButton* box_;
 };
 
+// Fields enabled exactly while their box is ticked.
+struct BoxAndField {
+  const char* box;
+  const char* field;
+};
+constexpr BoxAndField kEnableWhileTicked[] = {{"rzchckbx1", "edt70"}, {"rzchckbx115", "edt72"}, {"rzchckbx2", "edt29"}};
+
 // The field is enabled exactly while the box is ticked.
 void enableWhileTicked(TForm1& form, const char* box, const char* target) {
   whenMade<QAbstractButton>(form, box, [&form, target](QAbstractButton* b) {
@@ -116,16 +123,18 @@ void enableWhileTicked(TForm1& form, const char* box, const char* target) {
 }
 
 // Select-all box of authorised number r (1-based) and its nine event boxes,
-// rzchckbx(10 + 9(r-1) + k) for column k, hidden columns included.
+// eventBox(r, k) for column k, hidden columns included.
 constexpr const char* kSelectAll[10] = {"rzchckbx3", "rzchckbx4", "rzchckbx5",   "rzchckbx6",   "rzchckbx7",
                                         "rzchckbx8", "rzchckbx9", "rzchckbx112", "rzchckbx113", "rzchckbx114"};
+
+QString eventBox(int r, int k) { return QStringLiteral("rzchckbx%1").arg(10 + 9 * (r - 1) + k); }
 
 void wireSelectAll(TForm1& form) {
   for (int r = 1; r <= 10; ++r) {
     whenMade<QAbstractButton>(form, kSelectAll[r - 1], [&form, r](QAbstractButton* all) {
       QList<QAbstractButton*> events;
       for (int k = 0; k < 9; ++k)
-        if (auto* b = field<QAbstractButton>(form, QStringLiteral("rzchckbx%1").arg(10 + 9 * (r - 1) + k))) events << b;
+        if (auto* b = field<QAbstractButton>(form, eventBox(r, k))) events << b;
       // A later change of one event box does not move the select-all box.
       QObject::connect(all, &QAbstractButton::toggled, all, [events](bool on) {
         for (QAbstractButton* b : events) b->setChecked(on);
@@ -170,8 +179,10 @@ void wireDigitEdits(TForm1& form) {
 }
 
 // Alarm verify times: a lone "-" is no value.
+constexpr const char* kVerifyTimes[] = {"edt16", "edt17", "edt18", "edt19"};
+
 void wireVerifyTimes(TForm1& form) {
-  for (const char* name : {"edt16", "edt17", "edt18", "edt19"}) {
+  for (const char* name : kVerifyTimes) {
     whenMade<QLineEdit>(form, name, [](QLineEdit* e) {
       QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
         if (t == QLatin1String("-")) e->clear();
@@ -181,9 +192,11 @@ void wireVerifyTimes(TForm1& form) {
 }
 
 // The polling period is fixed at 2 unless its box is ticked.
+constexpr BoxAndField kPolling{"rzchckbx116", "edt59"};
+
 void wirePollingPeriod(TForm1& form) {
-  whenMade<QAbstractButton>(form, "rzchckbx116", [&form](QAbstractButton* box) {
-    auto* e = field<QLineEdit>(form, "edt59");
+  whenMade<QAbstractButton>(form, kPolling.box, [&form](QAbstractButton* box) {
+    auto* e = field<QLineEdit>(form, kPolling.field);
     if (!e) return;
     const QString fixed = QStringLiteral("2");
     QObject::connect(e, &QLineEdit::textChanged, e, [box, e, fixed](const QString& t) {
@@ -200,14 +213,29 @@ void wirePollingPeriod(TForm1& form) {
 }  // namespace
 
 void wireFieldBehaviours(TForm1& form) {
-  enableWhileTicked(form, "rzchckbx1", "edt70");
-  enableWhileTicked(form, "rzchckbx115", "edt72");
-  enableWhileTicked(form, "rzchckbx2", "edt29");
+  for (const BoxAndField& p : kEnableWhileTicked) enableWhileTicked(form, p.box, p.field);
   wireSelectAll(form);
   wireHexPackets(form);
   wireDigitEdits(form);
   wireVerifyTimes(form);
   wirePollingPeriod(form);
+}
+
+QStringList FieldBehaviourNames() {
+  QStringList names;
+  const auto add = [&names](std::initializer_list<const char*> list) {
+    for (const char* n : list) names << QString::fromLatin1(n);
+  };
+  for (const BoxAndField& p : kEnableWhileTicked) add({p.box, p.field});
+  for (int r = 1; r <= 10; ++r) {
+    add({kSelectAll[r - 1]});
+    for (int k = 0; k < 9; ++k) names << eventBox(r, k);
+  }
+  for (const HexPair& p : kHexPairs) add({p.box, p.edit});
+  for (const char* n : kIpParts) add({n});
+  for (const char* n : kVerifyTimes) add({n});
+  add({kPolling.box, kPolling.field});
+  return names;
 }
 
 }  // namespace gx::ui

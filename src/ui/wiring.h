@@ -1,6 +1,8 @@
 #pragma once
 // Connects the window's controls to what they do, one area per file. The
 // main program, the scenario driver and the tests get the same wiring.
+#include <QStringList>
+
 namespace gx {
 class TForm1;
 class CommForm;
@@ -16,5 +18,9 @@ void wireDeviceCommands(TForm1& form, CommForm& comm);
 void wireParameterCommands(TForm1& form, CommForm& comm);
 // Saving and loading gateway profiles.
 void wireProfileCommands(TForm1& form, CommForm& comm);
+
+// The controls each area wires by name.
+[[nodiscard]] QStringList FieldBehaviourNames();
+[[nodiscard]] QStringList DeviceCommandNames();
 
 }  // namespace gx::ui

@@ -4,12 +4,13 @@
 
 #include "engine/commands.h"
 #include "support/enginerig.h"
+#include "support/hex.h"
 
 using namespace gx;
 
 namespace {
 
-QByteArray hx(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+using test::hx;
 
 class tprobe : public thardcover {
  public:

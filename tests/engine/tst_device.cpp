@@ -7,11 +7,12 @@
 #include "engine/password.h"
 #include "engine/textcommands.h"
 #include "support/enginerig.h"
+#include "support/hex.h"
 
 using namespace gx;
 
 namespace {
-QByteArray hx(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+using test::hx;
 QByteArray ffPadded(const QByteArray& text, int width) { return text + QByteArray(width - text.size(), char(0xFF)); }
 }  // namespace
 

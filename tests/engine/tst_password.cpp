@@ -3,11 +3,12 @@
 
 #include "engine/password.h"
 #include "support/enginerig.h"
+#include "support/hex.h"
 
 using namespace gx;
 
 namespace {
-QByteArray hx(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+using test::hx;
 }  // namespace
 
 class TstPassword : public QObject {

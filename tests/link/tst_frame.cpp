@@ -2,11 +2,12 @@
 #include <QTest>
 
 #include "link/frame.h"
+#include "support/hex.h"
 
 using namespace gx;
 
 namespace {
-QByteArray hx(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+using test::hx;
 }  // namespace
 
 class TstFrame : public QObject {

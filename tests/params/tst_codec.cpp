@@ -5,6 +5,7 @@
 #include "base/captionset.h"
 #include "base/codepage.h"
 #include "codec/codec.h"
+#include "support/hex.h"
 #include "support/memoryfields.h"
 
 using namespace gx;
@@ -12,7 +13,7 @@ using namespace gx::params;
 
 namespace {
 
-QByteArray hx(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+using test::hx;
 
 // A buffer pre-filled with 0xFF, as request data areas are.
 struct Buf {
@@ -25,7 +26,7 @@ struct Buf {
 };
 
 struct Rig {
-  test::MemoryFields fields;
+  test::MemoryFields fields{test::MemoryFields::AnyName{}};
   test::RecordingDialogs dialogs;
   FieldCodec codec{fields, dialogs};
 };

@@ -10,13 +10,14 @@
 #include "params/homepage.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"
+#include "support/hex.h"
 #include "support/memoryfields.h"
 
 using namespace gx;
 
 namespace {
 
-QByteArray hx(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+using test::hx;
 
 // Memory fields that also keep every position the progress bar was given.
 class ProgressFields final : public FieldAccess {

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "params/image.h"
+#include "support/hex.h"
 #include "support/memoryfields.h"
 
 using namespace gx;
@@ -11,7 +12,7 @@ using namespace gx::params;
 
 namespace {
 
-QByteArray hx(const QString& text) { return QByteArray::fromHex(text.toLatin1().replace(' ', "")); }
+using test::hx;
 QByteArray zeros(int n) { return QByteArray(n, '\0'); }
 QByteArray text0(const char* t, int width) {
   QByteArray b(t);

@@ -194,14 +194,15 @@ void TstGatewayProfile::handWrittenFileLoads() {
 }
 
 void TstGatewayProfile::saveThenLoadKeepsEveryField() {
-  MemoryFields a;
+  // Both sides are read and written under every key's field, whatever its form.
+  MemoryFields a{MemoryFields::AnyName{}};
   fillGolden(a);
   a.setText(QStringLiteral("RzEdit8"), QStringLiteral("Lager Süd 网关"));  // edits hold one line
   a.setChecked(QStringLiteral("rzchckbx116"), true);                       // edt59 free to hold its text
   const QByteArray file = gx::xml::write(gx::profiles::BuildGatewayProfile(a));
 
   // A window full of other values.
-  MemoryFields b;
+  MemoryFields b{MemoryFields::AnyName{}};
   for (const ProfileKey& k : gx::profiles::gatewayProfileKeys()) {
     b.setText(k.field, QStringLiteral("other"));
     b.setIndex(k.field, 5);

@@ -2,43 +2,55 @@
 // In-memory stand-ins for the window's fields and dialogs, for engine tests.
 #include <QHash>
 #include <QStringList>
+#include <QTest>
 #include <deque>
 
 #include "base/fields.h"
+#include "ui/fieldnames.h"
 
 namespace gx::test {
 
+// Every name is checked against the window tables: a name that is no control
+// fails the running test, as the window would silently ignore it.
 class MemoryFields final : public FieldAccess {
  public:
-  QString text(const QString& name) const override { return texts.value(name); }
-  void setText(const QString& name, const QString& t) override { texts[name] = t; }
-  void setEnabled(const QString& name, bool on) override { enabled[name] = on; }
-  void setFill(const QString& name, uint32_t rgb) override { fills[name] = rgb; }
-  void setValue(const QString& name, int v) override { values[name] = v; }
+  // Stand-in names ("f", "b0") for tests of routines that take any control.
+  struct AnyName {};
+  MemoryFields() = default;
+  explicit MemoryFields(AnyName) : anyName_(true) {}
+
+  QString text(const QString& name) const override { return texts.value(known(name)); }
+  void setText(const QString& name, const QString& t) override { texts[known(name)] = t; }
+  void setEnabled(const QString& name, bool on) override { enabled[known(name)] = on; }
+  void setFill(const QString& name, uint32_t rgb) override { fills[known(name)] = rgb; }
+  void setValue(const QString& name, int v) override { values[known(name)] = v; }
   void setItems(const QString& name, const QStringList& items, int selected) override {
-    lists[name] = items;
+    lists[known(name)] = items;
     texts[name] = selected >= 0 && selected < items.size() ? items[selected] : QString();
   }
-  int itemCount(const QString& name) const override { return int(lists.value(name).size()); }
-  void addItem(const QString& name, const QString& t) override { lists[name].append(t); }
-  void clearItems(const QString& name) override { lists[name].clear(); }
-  void scrollToLast(const QString&) override {}
-  bool checked(const QString& name) const override { return checks.value(name); }
-  void setChecked(const QString& name, bool on) override { checks[name] = on; }
-  int index(const QString& name) const override { return indexes.value(name, -1); }
-  void setIndex(const QString& name, int i) override { indexes[name] = i; }
-  QDate date(const QString& name) const override { return dates.value(name); }
-  void setDate(const QString& name, const QDate& d) override { dates[name] = d; }
-  QTime time(const QString& name) const override { return times.value(name); }
-  void setTime(const QString& name, const QTime& t) override { times[name] = t; }
-  void setVisible(const QString& name, bool on) override { visible[name] = on; }
-  int rowCount(const QString& grid) const override { return rows.value(grid); }
+  int itemCount(const QString& name) const override { return int(lists.value(known(name)).size()); }
+  void addItem(const QString& name, const QString& t) override { lists[known(name)].append(t); }
+  void clearItems(const QString& name) override { lists[known(name)].clear(); }
+  void scrollToLast(const QString& name) override { known(name); }
+  bool checked(const QString& name) const override { return checks.value(known(name)); }
+  void setChecked(const QString& name, bool on) override { checks[known(name)] = on; }
+  int index(const QString& name) const override { return indexes.value(known(name), -1); }
+  void setIndex(const QString& name, int i) override { indexes[known(name)] = i; }
+  QDate date(const QString& name) const override { return dates.value(known(name)); }
+  void setDate(const QString& name, const QDate& d) override { dates[known(name)] = d; }
+  QTime time(const QString& name) const override { return times.value(known(name)); }
+  void setTime(const QString& name, const QTime& t) override { times[known(name)] = t; }
+  void setVisible(const QString& name, bool on) override { visible[known(name)] = on; }
+  int rowCount(const QString& grid) const override { return rows.value(known(grid)); }
   QVariant cell(const QString& grid, int row, const QString& column) const override {
-    return cells.value(grid + '/' + QString::number(row) + '/' + column);
+    return cells.value(cellKey(grid, row, column));
   }
   void setCell(const QString& grid, int row, const QString& column, const QVariant& v) override {
-    cells[grid + '/' + QString::number(row) + '/' + column] = v;
+    cells[cellKey(grid, row, column)] = v;
   }
+
+  // Names used that are no control, in order; each also failed the running test.
+  mutable QStringList unknown;
 
   QHash<QString, QString> texts;
   QHash<QString, bool> enabled;
@@ -52,6 +64,21 @@ class MemoryFields final : public FieldAccess {
   QHash<QString, bool> visible;
   QHash<QString, int> rows;
   QHash<QString, QVariant> cells;
+
+ private:
+  bool anyName_ = false;
+  const QString& known(const QString& name) const {
+    if (!anyName_ && !ui::windowFieldNames().contains(name) && !unknown.contains(name)) {
+      unknown << name;
+      QTest::qFail(qPrintable(QStringLiteral("no control named ") + name), __FILE__, __LINE__);
+    }
+    return name;
+  }
+  QString cellKey(const QString& grid, int row, const QString& column) const {
+    known(grid);
+    known(grid + QLatin1Char('.') + column);
+    return grid + '/' + QString::number(row) + '/' + column;
+  }
 };
 
 class RecordingDialogs final : public Dialogs {

@@ -2,9 +2,28 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "scenario.h"
+
+namespace {
+
+void printHelp() {
+  std::printf(
+      "usage: gx90drive FILE...\n\nOne command per line; TEXT is the rest of the line, quoted for escapes.\n\n");
+  int width = 0;
+  for (const gx::drive::VerbHelp& v : gx::drive::verbHelp())
+    width = std::max(width, int(std::strlen(v.verb) + 1 + std::strlen(v.args)));
+  for (const gx::drive::VerbHelp& v : gx::drive::verbHelp()) {
+    const std::string synopsis = std::string(v.verb) + (*v.args ? " " : "") + v.args;
+    std::printf("  %-*s  %s\n", width, synopsis.c_str(), v.help);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -12,6 +31,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("gx90config"));
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   const QStringList files = app.arguments().mid(1);
+  if (files.size() == 1 && (files.first() == QLatin1String("--help") || files.first() == QLatin1String("-h"))) {
+    printHelp();
+    return 0;
+  }
   if (files.isEmpty() || files.first().startsWith(QLatin1Char('-'))) {
     std::fprintf(stderr, "usage: gx90drive FILE...\n");
     return 2;

@@ -13,11 +13,12 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <span>
 
+#include "base/codepage.h"
+#include "base/virtualclock.h"
 #include "driverdialogs.h"
 #include "engine/commform.h"
-#include "base/virtualclock.h"
-#include "base/codepage.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"
 #include "ui/controls.h"
@@ -50,12 +51,24 @@ QString parseText(const QString& raw) {
     }
     const char e = in[++i];
     switch (e) {
-      case 'n': out.append('\n'); break;
-      case 'r': out.append('\r'); break;
-      case 't': out.append('\t'); break;
-      case 'b': out.append('\b'); break;
-      case '\\': out.append('\\'); break;
-      case '"': out.append('"'); break;
+      case 'n':
+        out.append('\n');
+        break;
+      case 'r':
+        out.append('\r');
+        break;
+      case 't':
+        out.append('\t');
+        break;
+      case 'b':
+        out.append('\b');
+        break;
+      case '\\':
+        out.append('\\');
+        break;
+      case '"':
+        out.append('"');
+        break;
       case 'x': {
         bool ok = false;
         const int v = in.mid(i + 1, 2).toInt(&ok, 16);
@@ -64,7 +77,8 @@ QString parseText(const QString& raw) {
         i += 2;
         break;
       }
-      default: throw Failure{QStringLiteral("unknown escape \\%1").arg(QChar::fromLatin1(e))};
+      default:
+        throw Failure{QStringLiteral("unknown escape \\%1").arg(QChar::fromLatin1(e))};
     }
   }
   if (i >= in.size()) throw Failure{QStringLiteral("unterminated quoted text: %1").arg(raw)};
@@ -106,20 +120,56 @@ class Runner {
     line_ = std::make_unique<sim::SimLine>(clock_, &gateway_);
     gateway_.now = [this] { return clock_.now(); };
     app_ = std::make_unique<MainApp>(MainApp::Platform{clock_, dialogs_, *line_, language});
+    // Names the start-up used are failures too.
+    WidgetFields& fields = app_->form1().fields();
+    unknown_ = fields.unknownNames();
+    fields.setUnknownNameHandler([this](const QString& name) {
+      if (!unknown_.contains(name)) unknown_ << name;
+    });
+    failOnUnknownNames();
   }
   bool started() const { return bool(app_); }
 
+  // One command line: the verb, the rest of the line, and the rest split at blanks.
+  struct Call {
+    QString cmd;
+    QString rest;
+    QStringList a;
+    void need(int n) const {
+      if (a.size() < n) throw Failure{QStringLiteral("%1 needs %2 argument(s)").arg(cmd).arg(n)};
+    }
+    // Name, then TEXT as the rest of the line after it.
+    QString nameAndText(QString& name) const {
+      need(1);
+      name = a[0];
+      const qsizetype at = rest.indexOf(name) + name.size();
+      return parseText(rest.mid(at + 1));
+    }
+  };
+  struct Verb {
+    const char* name;
+    const char* args;
+    const char* help;
+    void (*run)(Runner&, const Call&);
+  };
+  static std::span<const Verb> verbs();
+
   void run(const QString& cmd, const QString& rest);
+  // A field name the program used that is no control fails the command that led to it.
+  void failOnUnknownNames();
 
  private:
   QWidget* widget(const QString& name, bool must = true) {
     QWidget* w = nullptr;
-    if (name == QLatin1String("TForm1"))
+    if (name == QLatin1String("TForm1")) {
       w = &app_->form1();
-    else if (name.startsWith(QLatin1String("TForm2.")))
+    } else if (name.startsWith(QLatin1String("TForm2."))) {
       w = app_->form2().find(name.mid(7));
-    else
-      w = app_->form1().fields().find(name);
+    } else {
+      // Asked only for names it holds: a scenario's own typo is not the program's.
+      WidgetFields& fields = app_->form1().fields();
+      if (fields.knows(name)) w = fields.find(name);
+    }
     if (!w) w = app_->form1().findChild<QWidget*>(name);
     if (!w && must) throw Failure{QStringLiteral("no control named %1").arg(name)};
     return w;
@@ -139,8 +189,6 @@ class Runner {
   QString shown(const QString& name) {
     QWidget* w = widget(name);
     if (name == QLatin1String("TForm1")) return w->windowTitle();
-    if (auto* d = qobject_cast<QDateEdit*>(w)) return d->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (auto* t = qobject_cast<QTimeEdit*>(w)) return t->time().toString(QStringLiteral("hh:mm:ss"));
     return WidgetFields::shownText(w, pages());
   }
   QAbstractItemView* grid(const QString& name) { return as<QAbstractItemView>(name, "a grid"); }
@@ -165,6 +213,14 @@ class Runner {
   }
   QString path(const QString& p) const { return QFileInfo(p).isAbsolute() ? p : QDir(dir_).filePath(p); }
   void pump() { QCoreApplication::processEvents(); }
+  void setField(const QString& name, const QString& text);
+  void typeInto(const QString& name, const QString& text);
+  void editCell(const Call& c);
+  void expectCell(const Call& c);
+  DriverDialogs::Shown takeMessage();
+  void expectSent(const QByteArray& want);
+  void expectFile(const Call& c);
+  void expectFileHex(const Call& c);
 
   QString dir_;
   VirtualClock clock_;
@@ -172,6 +228,7 @@ class Runner {
   sim::Gateway gateway_;
   std::unique_ptr<sim::SimLine> line_;
   std::unique_ptr<MainApp> app_;
+  QStringList unknown_;  // field names the program used that are no control, in order
 };
 
 int intArg(const QString& s) {
@@ -187,278 +244,411 @@ bool flagArg(const QString& s) {
   throw Failure{QStringLiteral("expected 0 or 1, got %1").arg(s)};
 }
 
-void Runner::run(const QString& cmd, const QString& rest) {
-  const QStringList a = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  auto need = [&](int n) {
-    if (a.size() < n) throw Failure{QStringLiteral("%1 needs %2 argument(s)").arg(cmd).arg(n)};
-  };
-  // Name, then TEXT as the rest of the line after it.
-  auto nameAndText = [&](QString& name) {
-    need(1);
-    name = a[0];
-    const qsizetype at = rest.indexOf(name) + name.size();
-    return parseText(rest.mid(at + 1));
-  };
+uint addressArg(const QString& s) {
+  bool ok = false;
+  const uint addr = s.toUInt(&ok, 16);
+  if (!ok) throw Failure{QStringLiteral("bad address %1").arg(s)};
+  return addr;
+}
 
-  // ---- actions
-  if (cmd == QLatin1String("device")) {
-    need(1);
-    if (a[0] == QLatin1String("sim"))
-      line_->setGateway(&gateway_);
-    else if (a[0] == QLatin1String("manual"))
-      line_->setGateway(nullptr);
-    else
-      throw Failure{QStringLiteral("device sim or device manual")};
-  } else if (cmd == QLatin1String("port-fails")) {
-    need(1);
-    line_->setOpenFails(flagArg(a[0]));
-  } else if (cmd == QLatin1String("click")) {
-    need(1);
-    auto* b = as<QAbstractButton>(a[0], "a button or check box");
-    b->click();
-    pump();
-  } else if (cmd == QLatin1String("tick")) {
-    need(2);
-    auto* b = as<QAbstractButton>(a[0], "a check box");
-    if (b->isChecked() != flagArg(a[1])) b->click();
-    pump();
-  } else if (cmd == QLatin1String("set")) {
-    QString name;
-    const QString text = nameAndText(name);
-    QWidget* w = widget(name);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-      e->setText(text);
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-      if (!c->isEditable()) throw Failure{QStringLiteral("%1 is a list-only combo; use select").arg(name)};
-      c->setEditText(text);
-    } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
-      const QDate v = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-      if (!v.isValid()) throw Failure{QStringLiteral("not a date: %1").arg(text)};
-      d->setDate(v);
-    } else if (auto* t = qobject_cast<QTimeEdit*>(w)) {
-      const QTime v = QTime::fromString(text, QStringLiteral("hh:mm:ss"));
-      if (!v.isValid()) throw Failure{QStringLiteral("not a time: %1").arg(text)};
-      t->setTime(v);
-    } else {
-      throw Failure{QStringLiteral("%1 takes no text").arg(name)};
-    }
-    pump();
-  } else if (cmd == QLatin1String("type")) {
-    QString name;
-    const QString text = nameAndText(name);
-    QWidget* w = widget(name);
-    if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) w = c->lineEdit();
-    for (QChar ch : text) {
-      if (ch == QLatin1Char('\b'))
-        QTest::keyClick(w, Qt::Key_Backspace);
-      else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
-        QTest::keyClick(w, Qt::Key_Return);
-      else
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-    pump();
-  } else if (cmd == QLatin1String("select")) {
-    need(2);
-    as<QComboBox>(a[0], "a combo box")->setCurrentIndex(intArg(a[1]));
-    pump();
-  } else if (cmd == QLatin1String("cell")) {
-    need(4);
-    const QModelIndex i = cell(a);
-    QString name;
-    const QString text = parseText(rest.mid(rest.indexOf(a[2], rest.indexOf(a[1])) + a[2].size() + 1));
-    auto* m = const_cast<QAbstractItemModel*>(i.model());
-    if (!(m->flags(i) & Qt::ItemIsEditable) && !(m->flags(i) & Qt::ItemIsUserCheckable)) return;  // the grid refuses the edit
-    if (m->flags(i) & Qt::ItemIsUserCheckable)
-      m->setData(i, text == QLatin1String("true") ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
-    else
-      m->setData(i, text, ui::UserEditRole);  // through the editing rules, as the cell editor does
-    pump();
-  } else if (cmd == QLatin1String("click-cell")) {
-    need(3);
-    const QModelIndex i = cell(a);
-    QAbstractItemView* g = grid(a[0]);
-    if (!QMetaObject::invokeMethod(g, "clickCell", Q_ARG(int, i.row()), Q_ARG(int, i.column())))
-      throw Failure{QStringLiteral("grid %1 has no buttons").arg(a[0])};
-    pump();
-  } else if (cmd == QLatin1String("close-tab")) {
-    app_->form1().CloseActiveTab();
-    pump();
-  } else if (cmd == QLatin1String("reply")) {
-    need(1);
-    static const QStringList answers{QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("ok"),
-                                     QStringLiteral("cancel")};
-    if (!answers.contains(a[0])) throw Failure{QStringLiteral("reply yes, no, ok or cancel")};
-    dialogs_.replies.push_back(a[0]);
-  } else if (cmd == QLatin1String("file")) {
-    need(1);
-    dialogs_.files.push_back(a[0] == QLatin1String("cancel") ? QString() : path(parseText(rest)));
-  } else if (cmd == QLatin1String("wait")) {
-    need(1);
-    clock_.advanceMs(intArg(a[0]));
-    pump();
-  } else if (cmd == QLatin1String("inject")) {
-    line_->inject(parseHex(rest));
-    pump();
-  } else if (cmd == QLatin1String("inject-text")) {
-    line_->inject(codepage::fromUnicode(parseText(rest)));
-    pump();
-  } else if (cmd == QLatin1String("sim-mem")) {
-    need(2);
-    bool ok = false;
-    const uint addr = a[0].toUInt(&ok, 16);
-    if (!ok) throw Failure{QStringLiteral("bad address %1").arg(a[0])};
-    gateway_.write(addr, parseHex(rest.mid(rest.indexOf(a[0]) + a[0].size())));
-  } else if (cmd == QLatin1String("sim-silent")) {
-    need(1);
-    gateway_.setSilent(flagArg(a[0]));
-  } else if (cmd == QLatin1String("sim-password")) {
-    gateway_.setPassword(codepage::fromUnicode(parseText(rest)));
-  } else if (cmd == QLatin1String("clock")) {
-    const QDateTime dt = QDateTime::fromString(rest.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    if (!dt.isValid()) throw Failure{QStringLiteral("clock yyyy-MM-dd hh:mm:ss")};
-    clock_.setDateTime(dt);
+QString zeroOne(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+void Runner::run(const QString& cmd, const QString& rest) {
+  for (const Verb& v : verbs()) {
+    if (cmd != QLatin1String(v.name)) continue;
+    v.run(*this, Call{cmd, rest, rest.split(QLatin1Char(' '), Qt::SkipEmptyParts)});
+    failOnUnknownNames();
+    return;
   }
-  // ---- expectations
-  else if (cmd == QLatin1String("expect")) {
-    QString name;
-    const QString text = nameAndText(name);
-    expectEq(name + QStringLiteral(" text"), text, shown(name));
-  } else if (cmd == QLatin1String("expect-index")) {
-    need(2);
-    expectEq(a[0] + QStringLiteral(" index"), a[1], QString::number(as<QComboBox>(a[0], "a combo box")->currentIndex()));
-  } else if (cmd == QLatin1String("expect-items")) {
-    QString name;
-    const QString text = nameAndText(name);
-    auto* c = as<QComboBox>(name, "a combo box");
-    QStringList items;
-    for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
-    expectEq(name + QStringLiteral(" items"), text, items.join(QLatin1Char('|')));
-  } else if (cmd == QLatin1String("expect-checked")) {
-    need(2);
-    expectEq(a[0] + QStringLiteral(" checked"), a[1],
-             as<QAbstractButton>(a[0], "a check box")->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-  } else if (cmd == QLatin1String("expect-enabled")) {
-    need(2);
-    expectEq(a[0] + QStringLiteral(" enabled"), a[1], widget(a[0])->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"));
-  } else if (cmd == QLatin1String("expect-color")) {
-    need(2);
-    const uint32_t rgb = as<StatusPane>(a[0], "a status pane")->fill();
-    expectEq(a[0] + QStringLiteral(" colour"), a[1].toUpper(), QStringLiteral("%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper());
-  } else if (cmd == QLatin1String("expect-count")) {
-    need(2);
-    expectEq(a[0] + QStringLiteral(" count"), a[1], QString::number(as<QListWidget>(a[0], "a list box")->count()));
-  } else if (cmd == QLatin1String("expect-item")) {
-    need(2);
-    auto* l = as<QListWidget>(a[0], "a list box");
-    int i = intArg(a[1]);
-    if (i < 0) i += l->count();
-    const QString text = parseText(rest.mid(rest.indexOf(a[1], a[0].size()) + a[1].size() + 1));
-    if (i < 0 || i >= l->count()) throw Failure{QStringLiteral("%1 has no item %2 (it holds %3)").arg(a[0], a[1]).arg(l->count())};
-    expectEq(a[0] + QStringLiteral(" item ") + a[1], text, l->item(i)->text());
-  } else if (cmd == QLatin1String("expect-tabs")) {
-    QStringList visible;
-    for (int i = 0; i < pages()->count(); ++i)
-      if (pages()->isTabVisible(i)) visible << pages()->widget(i)->objectName();
-    for (const QString& p : a) pageIndex(p);  // names a page that exists
-    expectEq(QStringLiteral("tabs"), a.join(QLatin1Char(' ')), visible.join(QLatin1Char(' ')));
-  } else if (cmd == QLatin1String("expect-visible")) {
-    need(2);
-    QWidget* w = widget(a[0]);
-    const int page = pages()->indexOf(w);
-    const bool visible = page >= 0 ? pages()->isTabVisible(page) : !w->isHidden();
-    expectEq(a[0] + QStringLiteral(" visible"), a[1], visible ? QStringLiteral("1") : QStringLiteral("0"));
-  } else if (cmd == QLatin1String("expect-header")) {
-    need(2);
-    QAbstractItemView* g = grid(a[0]);
-    const int c = column(g, a[1]);
-    const QString text = parseText(rest.mid(rest.indexOf(a[1], a[0].size()) + a[1].size() + 1));
-    expectEq(a[0] + QLatin1Char('.') + a[1] + QStringLiteral(" header"), text,
-             g->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-  } else if (cmd == QLatin1String("expect-band")) {
-    need(2);
-    QAbstractItemView* g = grid(a[0]);
-    const QStringList bands = g->property("bands").toStringList();
-    const int b = intArg(a[1]);
-    if (b < 0 || b >= bands.size()) throw Failure{QStringLiteral("grid %1 has no band %2").arg(a[0], a[1])};
-    const QString text = parseText(rest.mid(rest.indexOf(a[1], a[0].size()) + a[1].size() + 1));
-    expectEq(a[0] + QStringLiteral(" band ") + a[1], text, bands[b]);
-  } else if (cmd == QLatin1String("expect-active")) {
-    need(1);
-    if (a[0] != QLatin1String("-")) pageIndex(a[0]);
-    const QString active = app_->form1().activePage();
-    expectEq(QStringLiteral("active page"), a[0], active.isEmpty() ? QStringLiteral("-") : active);
-  } else if (cmd == QLatin1String("expect-cell")) {
-    need(3);
-    const QModelIndex i = cell(a);
-    const QString text = parseText(rest.mid(rest.indexOf(a[2], a[0].size() + a[1].size() + 1) + a[2].size() + 1));
-    QString got;
-    if (i.data(ui::NullCellRole).toBool())
-      got = QStringLiteral("<null>");
-    else if (i.flags() & Qt::ItemIsUserCheckable)
-      got = i.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("true") : QStringLiteral("false");
-    else
-      got = i.data(Qt::DisplayRole).toString();
-    expectEq(QStringLiteral("cell %1 %2 %3").arg(a[0], a[1], a[2]), text, got);
-  } else if (cmd == QLatin1String("expect-msg") || cmd == QLatin1String("expect-msg-any") ||
-             cmd == QLatin1String("expect-msg-contains")) {
-    if (dialogs_.shown.empty()) throw Failure{QStringLiteral("expected a message got none")};
-    const DriverDialogs::Shown m = dialogs_.shown.front();
-    dialogs_.shown.pop_front();
-    if (cmd == QLatin1String("expect-msg")) {
-      expectEq(QStringLiteral("message"), parseText(rest), m.text);
-    } else if (cmd == QLatin1String("expect-msg-contains")) {
-      const QString part = parseText(rest);
-      if (!m.text.contains(part))
-        throw Failure{QStringLiteral("expected a message containing %1 got %2").arg(quoted(part), quoted(m.text))};
-    }
-  } else if (cmd == QLatin1String("expect-no-msg")) {
-    if (!dialogs_.shown.empty()) throw Failure{QStringLiteral("expected no message got %1").arg(quoted(dialogs_.shown.front().text))};
-  } else if (cmd == QLatin1String("expect-sent") || cmd == QLatin1String("expect-sent-text")) {
-    const QByteArray want = cmd == QLatin1String("expect-sent") ? parseHex(rest) : codepage::fromUnicode(parseText(rest));
-    if (line_->written.empty()) throw Failure{QStringLiteral("expected sent %1 got nothing").arg(hex(want))};
-    const QByteArray got = line_->written.front();
-    line_->written.pop_front();
-    if (got != want) throw Failure{QStringLiteral("expected sent %1 got %2").arg(hex(want), hex(got))};
-  } else if (cmd == QLatin1String("expect-no-sent")) {
-    if (!line_->written.empty()) throw Failure{QStringLiteral("expected nothing sent got %1").arg(hex(line_->written.front()))};
-  } else if (cmd == QLatin1String("expect-sim-mem")) {
-    need(2);
-    bool ok = false;
-    const uint addr = a[0].toUInt(&ok, 16);
-    if (!ok) throw Failure{QStringLiteral("bad address %1").arg(a[0])};
-    const QByteArray want = parseHex(rest.mid(rest.indexOf(a[0]) + a[0].size()));
-    const QByteArray got = gateway_.read(addr, int(want.size()));
-    if (got != want) throw Failure{QStringLiteral("expected memory %1 got %2").arg(hex(want), hex(got))};
-  } else if (cmd == QLatin1String("expect-file")) {
-    need(2);
-    QFile f(path(a[0])), g(path(a[1]));
-    if (!f.open(QIODevice::ReadOnly)) throw Failure{QStringLiteral("expected file %1 got none").arg(a[0])};
-    if (!g.open(QIODevice::ReadOnly)) throw Failure{QStringLiteral("fixture %1 missing").arg(a[1])};
-    const QByteArray fb = f.readAll(), gb = g.readAll();
-    if (fb != gb) {
-      qsizetype at = 0;
-      while (at < fb.size() && at < gb.size() && fb[at] == gb[at]) ++at;
-      throw Failure{QStringLiteral("expected file %1 equal to %2 got a difference at byte %3").arg(a[0], a[1]).arg(at)};
-    }
-  } else if (cmd == QLatin1String("expect-file-hex")) {
-    need(3);
-    QFile f(path(a[0]));
-    if (!f.open(QIODevice::ReadOnly)) throw Failure{QStringLiteral("expected file %1 got none").arg(a[0])};
-    bool ok = false;
-    const qint64 offset = a[1].toLongLong(&ok, 16);
-    if (!ok) throw Failure{QStringLiteral("bad offset %1").arg(a[1])};
-    const QByteArray want = parseHex(QStringList(a.mid(2)).join(QLatin1Char(' ')));
-    const QByteArray got = f.readAll().mid(offset, want.size());
-    if (got != want) throw Failure{QStringLiteral("expected bytes %1 got %2").arg(hex(want), hex(got))};
-  } else if (cmd == QLatin1String("expect-no-file")) {
-    need(1);
-    if (QFileInfo::exists(path(a[0]))) throw Failure{QStringLiteral("expected no file %1 got one").arg(a[0])};
+  throw Failure{QStringLiteral("unknown command %1").arg(cmd)};
+}
+
+void Runner::failOnUnknownNames() {
+  if (unknown_.isEmpty()) return;
+  const QStringList names = unknown_;
+  unknown_.clear();
+  throw Failure{
+      QStringLiteral("the program used a field name that is no control: %1").arg(names.join(QStringLiteral(", ")))};
+}
+
+void Runner::setField(const QString& name, const QString& text) {
+  QWidget* w = widget(name);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setText(text);
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    if (!c->isEditable()) throw Failure{QStringLiteral("%1 is a list-only combo; use select").arg(name)};
+    c->setEditText(text);
+  } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
+    const QDate v = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!v.isValid()) throw Failure{QStringLiteral("not a date: %1").arg(text)};
+    d->setDate(v);
+  } else if (auto* t = qobject_cast<QTimeEdit*>(w)) {
+    const QTime v = QTime::fromString(text, QStringLiteral("hh:mm:ss"));
+    if (!v.isValid()) throw Failure{QStringLiteral("not a time: %1").arg(text)};
+    t->setTime(v);
   } else {
-    throw Failure{QStringLiteral("unknown command %1").arg(cmd)};
+    throw Failure{QStringLiteral("%1 takes no text").arg(name)};
   }
+  pump();
+}
+
+void Runner::typeInto(const QString& name, const QString& text) {
+  QWidget* w = widget(name);
+  if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) w = c->lineEdit();
+  for (QChar ch : text) {
+    if (ch == QLatin1Char('\b'))
+      QTest::keyClick(w, Qt::Key_Backspace);
+    else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+      QTest::keyClick(w, Qt::Key_Return);
+    else
+      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+  pump();
+}
+
+void Runner::editCell(const Call& c) {
+  c.need(4);
+  const QModelIndex i = cell(c.a);
+  const QString text = parseText(c.rest.mid(c.rest.indexOf(c.a[2], c.rest.indexOf(c.a[1])) + c.a[2].size() + 1));
+  auto* m = const_cast<QAbstractItemModel*>(i.model());
+  if (!(m->flags(i) & Qt::ItemIsEditable) && !(m->flags(i) & Qt::ItemIsUserCheckable))
+    return;  // the grid refuses the edit
+  if (m->flags(i) & Qt::ItemIsUserCheckable)
+    m->setData(i, text == QLatin1String("true") ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+  else
+    m->setData(i, text, ui::UserEditRole);  // through the editing rules, as the cell editor does
+  pump();
+}
+
+DriverDialogs::Shown Runner::takeMessage() {
+  if (dialogs_.shown.empty()) throw Failure{QStringLiteral("expected a message got none")};
+  const DriverDialogs::Shown m = dialogs_.shown.front();
+  dialogs_.shown.pop_front();
+  return m;
+}
+
+void Runner::expectSent(const QByteArray& want) {
+  if (line_->written.empty()) throw Failure{QStringLiteral("expected sent %1 got nothing").arg(hex(want))};
+  const QByteArray got = line_->written.front();
+  line_->written.pop_front();
+  if (got != want) throw Failure{QStringLiteral("expected sent %1 got %2").arg(hex(want), hex(got))};
+}
+
+void Runner::expectFile(const Call& c) {
+  c.need(2);
+  QFile f(path(c.a[0])), g(path(c.a[1]));
+  if (!f.open(QIODevice::ReadOnly)) throw Failure{QStringLiteral("expected file %1 got none").arg(c.a[0])};
+  if (!g.open(QIODevice::ReadOnly)) throw Failure{QStringLiteral("fixture %1 missing").arg(c.a[1])};
+  const QByteArray fb = f.readAll(), gb = g.readAll();
+  if (fb == gb) return;
+  qsizetype at = 0;
+  while (at < fb.size() && at < gb.size() && fb[at] == gb[at]) ++at;
+  throw Failure{QStringLiteral("expected file %1 equal to %2 got a difference at byte %3").arg(c.a[0], c.a[1]).arg(at)};
+}
+
+void Runner::expectFileHex(const Call& c) {
+  c.need(3);
+  QFile f(path(c.a[0]));
+  if (!f.open(QIODevice::ReadOnly)) throw Failure{QStringLiteral("expected file %1 got none").arg(c.a[0])};
+  bool ok = false;
+  const qint64 offset = c.a[1].toLongLong(&ok, 16);
+  if (!ok) throw Failure{QStringLiteral("bad offset %1").arg(c.a[1])};
+  const QByteArray want = parseHex(QStringList(c.a.mid(2)).join(QLatin1Char(' ')));
+  const QByteArray got = f.readAll().mid(offset, want.size());
+  if (got != want) throw Failure{QStringLiteral("expected bytes %1 got %2").arg(hex(want), hex(got))};
+}
+
+void Runner::expectCell(const Call& c) {
+  c.need(3);
+  const QModelIndex i = cell(c.a);
+  const QString text =
+      parseText(c.rest.mid(c.rest.indexOf(c.a[2], c.a[0].size() + c.a[1].size() + 1) + c.a[2].size() + 1));
+  QString got;
+  if (i.data(ui::NullCellRole).toBool())
+    got = QStringLiteral("<null>");
+  else if (i.flags() & Qt::ItemIsUserCheckable)
+    got = i.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("true") : QStringLiteral("false");
+  else
+    got = i.data(Qt::DisplayRole).toString();
+  expectEq(QStringLiteral("cell %1 %2 %3").arg(c.a[0], c.a[1], c.a[2]), text, got);
+}
+
+// Every command of the file format. Handlers see the runner's insides, so
+// the table is built inside a member.
+std::span<const Runner::Verb> Runner::verbs() {
+  using R = Runner;
+  static const Verb kVerbs[] = {
+      // ---- actions
+      {"start", "[LANGUAGE]", "first command only: the system language the start-up sees",
+       [](R&, const Call&) { throw Failure{QStringLiteral("start must be the first command")}; }},
+      {"device", "sim|manual", "who answers on the line: the simulator or the scenario",
+       [](R& r, const Call& c) {
+         c.need(1);
+         if (c.a[0] == QLatin1String("sim"))
+           r.line_->setGateway(&r.gateway_);
+         else if (c.a[0] == QLatin1String("manual"))
+           r.line_->setGateway(nullptr);
+         else
+           throw Failure{QStringLiteral("device sim or device manual")};
+       }},
+      {"port-fails", "0|1", "the next open attempts fail as a missing port does",
+       [](R& r, const Call& c) {
+         c.need(1);
+         r.line_->setOpenFails(flagArg(c.a[0]));
+       }},
+      {"click", "NAME", "a user's click on a button or check box",
+       [](R& r, const Call& c) {
+         c.need(1);
+         r.as<QAbstractButton>(c.a[0], "a button or check box")->click();
+         r.pump();
+       }},
+      {"tick", "NAME 0|1", "click a check box only when its state differs",
+       [](R& r, const Call& c) {
+         c.need(2);
+         auto* b = r.as<QAbstractButton>(c.a[0], "a check box");
+         if (b->isChecked() != flagArg(c.a[1])) b->click();
+         r.pump();
+       }},
+      {"set", "NAME TEXT", "set an edit, editable combo, date (yyyy-MM-dd) or time (hh:mm:ss) as a program does",
+       [](R& r, const Call& c) {
+         QString name;
+         const QString text = c.nameAndText(name);
+         r.setField(name, text);
+       }},
+      {"type", "NAME TEXT", "key presses into the field, one per character",
+       [](R& r, const Call& c) {
+         QString name;
+         const QString text = c.nameAndText(name);
+         r.typeInto(name, text);
+       }},
+      {"select", "NAME INDEX", "select a combo item by index, -1 for none",
+       [](R& r, const Call& c) {
+         c.need(2);
+         r.as<QComboBox>(c.a[0], "a combo box")->setCurrentIndex(intArg(c.a[1]));
+         r.pump();
+       }},
+      {"cell", "GRID ROW COL TEXT", "a user's edit of a grid cell; check cells take true or false",
+       [](R& r, const Call& c) { r.editCell(c); }},
+      {"click-cell", "GRID ROW COL", "a user's press of a button in a grid cell",
+       [](R& r, const Call& c) {
+         c.need(3);
+         const QModelIndex i = r.cell(c.a);
+         QAbstractItemView* g = r.grid(c.a[0]);
+         if (!QMetaObject::invokeMethod(g, "clickCell", Q_ARG(int, i.row()), Q_ARG(int, i.column())))
+           throw Failure{QStringLiteral("grid %1 has no buttons").arg(c.a[0])};
+         r.pump();
+       }},
+      {"close-tab", "", "the close button of the active tab",
+       [](R& r, const Call&) {
+         r.app_->form1().CloseActiveTab();
+         r.pump();
+       }},
+      {"reply", "yes|no|ok|cancel", "queue the answer for the next question",
+       [](R& r, const Call& c) {
+         c.need(1);
+         static const QStringList answers{QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("ok"),
+                                          QStringLiteral("cancel")};
+         if (!answers.contains(c.a[0])) throw Failure{QStringLiteral("reply yes, no, ok or cancel")};
+         r.dialogs_.replies.push_back(c.a[0]);
+       }},
+      {"file", "PATH|cancel", "queue the answer for the next open or save dialog",
+       [](R& r, const Call& c) {
+         c.need(1);
+         r.dialogs_.files.push_back(c.a[0] == QLatin1String("cancel") ? QString() : r.path(parseText(c.rest)));
+       }},
+      {"wait", "MS", "advance virtual time, delivering due timers and device bytes",
+       [](R& r, const Call& c) {
+         c.need(1);
+         r.clock_.advanceMs(intArg(c.a[0]));
+         r.pump();
+       }},
+      {"inject", "HEX", "in manual mode, the device sends these bytes now",
+       [](R& r, const Call& c) {
+         r.line_->inject(parseHex(c.rest));
+         r.pump();
+       }},
+      {"inject-text", "TEXT", "in manual mode, the device sends this text now",
+       [](R& r, const Call& c) {
+         r.line_->inject(codepage::fromUnicode(parseText(c.rest)));
+         r.pump();
+       }},
+      {"sim-mem", "ADDR HEX", "write bytes into the simulated gateway's memory",
+       [](R& r, const Call& c) {
+         c.need(2);
+         const uint addr = addressArg(c.a[0]);
+         r.gateway_.write(addr, parseHex(c.rest.mid(c.rest.indexOf(c.a[0]) + c.a[0].size())));
+       }},
+      {"sim-silent", "0|1", "the simulator stops or resumes answering",
+       [](R& r, const Call& c) {
+         c.need(1);
+         r.gateway_.setSilent(flagArg(c.a[0]));
+       }},
+      {"sim-password", "TEXT", "the simulator's device password",
+       [](R& r, const Call& c) { r.gateway_.setPassword(codepage::fromUnicode(parseText(c.rest))); }},
+      {"clock", "DATE TIME", "set the PC clock the program reads (yyyy-MM-dd hh:mm:ss)",
+       [](R& r, const Call& c) {
+         const QDateTime dt = QDateTime::fromString(c.rest.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+         if (!dt.isValid()) throw Failure{QStringLiteral("clock yyyy-MM-dd hh:mm:ss")};
+         r.clock_.setDateTime(dt);
+       }},
+      // ---- expectations
+      {"expect", "NAME TEXT", "the control's shown text",
+       [](R& r, const Call& c) {
+         QString name;
+         const QString text = c.nameAndText(name);
+         expectEq(name + QStringLiteral(" text"), text, r.shown(name));
+       }},
+      {"expect-index", "NAME N", "the combo's selected index (-1: none)",
+       [](R& r, const Call& c) {
+         c.need(2);
+         expectEq(c.a[0] + QStringLiteral(" index"), c.a[1],
+                  QString::number(r.as<QComboBox>(c.a[0], "a combo box")->currentIndex()));
+       }},
+      {"expect-items", "NAME TEXT", "the combo's items joined by |",
+       [](R& r, const Call& c) {
+         QString name;
+         const QString text = c.nameAndText(name);
+         auto* combo = r.as<QComboBox>(name, "a combo box");
+         QStringList items;
+         for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+         expectEq(name + QStringLiteral(" items"), text, items.join(QLatin1Char('|')));
+       }},
+      {"expect-checked", "NAME 0|1", "the check box's state",
+       [](R& r, const Call& c) {
+         c.need(2);
+         expectEq(c.a[0] + QStringLiteral(" checked"), c.a[1],
+                  zeroOne(r.as<QAbstractButton>(c.a[0], "a check box")->isChecked()));
+       }},
+      {"expect-enabled", "NAME 0|1", "the control is enabled",
+       [](R& r, const Call& c) {
+         c.need(2);
+         expectEq(c.a[0] + QStringLiteral(" enabled"), c.a[1], zeroOne(r.widget(c.a[0])->isEnabled()));
+       }},
+      {"expect-color", "NAME RRGGBB", "the status pane's fill colour",
+       [](R& r, const Call& c) {
+         c.need(2);
+         const uint32_t rgb = r.as<StatusPane>(c.a[0], "a status pane")->fill();
+         expectEq(c.a[0] + QStringLiteral(" colour"), c.a[1].toUpper(),
+                  QStringLiteral("%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper());
+       }},
+      {"expect-count", "NAME N", "the list box holds N items",
+       [](R& r, const Call& c) {
+         c.need(2);
+         expectEq(c.a[0] + QStringLiteral(" count"), c.a[1],
+                  QString::number(r.as<QListWidget>(c.a[0], "a list box")->count()));
+       }},
+      {"expect-item", "NAME I TEXT", "item I of the list box (0-based; -1 the last)",
+       [](R& r, const Call& c) {
+         c.need(2);
+         auto* l = r.as<QListWidget>(c.a[0], "a list box");
+         int i = intArg(c.a[1]);
+         if (i < 0) i += l->count();
+         const QString text = parseText(c.rest.mid(c.rest.indexOf(c.a[1], c.a[0].size()) + c.a[1].size() + 1));
+         if (i < 0 || i >= l->count())
+           throw Failure{QStringLiteral("%1 has no item %2 (it holds %3)").arg(c.a[0], c.a[1]).arg(l->count())};
+         expectEq(c.a[0] + QStringLiteral(" item ") + c.a[1], text, l->item(i)->text());
+       }},
+      {"expect-tabs", "[PAGE...]", "the visible tabs, in tab order, are exactly these",
+       [](R& r, const Call& c) {
+         QStringList visible;
+         for (int i = 0; i < r.pages()->count(); ++i)
+           if (r.pages()->isTabVisible(i)) visible << r.pages()->widget(i)->objectName();
+         for (const QString& p : c.a) r.pageIndex(p);  // names a page that exists
+         expectEq(QStringLiteral("tabs"), c.a.join(QLatin1Char(' ')), visible.join(QLatin1Char(' ')));
+       }},
+      {"expect-visible", "NAME 0|1", "a page's tab is visible, or the control is not hidden",
+       [](R& r, const Call& c) {
+         c.need(2);
+         QWidget* w = r.widget(c.a[0]);
+         const int page = r.pages()->indexOf(w);
+         const bool visible = page >= 0 ? r.pages()->isTabVisible(page) : !w->isHidden();
+         expectEq(c.a[0] + QStringLiteral(" visible"), c.a[1], zeroOne(visible));
+       }},
+      {"expect-header", "GRID COL TEXT", "the column's header caption",
+       [](R& r, const Call& c) {
+         c.need(2);
+         QAbstractItemView* g = r.grid(c.a[0]);
+         const int col = r.column(g, c.a[1]);
+         const QString text = parseText(c.rest.mid(c.rest.indexOf(c.a[1], c.a[0].size()) + c.a[1].size() + 1));
+         expectEq(c.a[0] + QLatin1Char('.') + c.a[1] + QStringLiteral(" header"), text,
+                  g->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString());
+       }},
+      {"expect-band", "GRID BAND TEXT", "the caption of band BAND (0-based) of a banded grid",
+       [](R& r, const Call& c) {
+         c.need(2);
+         QAbstractItemView* g = r.grid(c.a[0]);
+         const QStringList bands = g->property("bands").toStringList();
+         const int b = intArg(c.a[1]);
+         if (b < 0 || b >= bands.size()) throw Failure{QStringLiteral("grid %1 has no band %2").arg(c.a[0], c.a[1])};
+         const QString text = parseText(c.rest.mid(c.rest.indexOf(c.a[1], c.a[0].size()) + c.a[1].size() + 1));
+         expectEq(c.a[0] + QStringLiteral(" band ") + c.a[1], text, bands[b]);
+       }},
+      {"expect-active", "PAGE|-", "the active page (- for none)",
+       [](R& r, const Call& c) {
+         c.need(1);
+         if (c.a[0] != QLatin1String("-")) r.pageIndex(c.a[0]);
+         const QString active = r.app_->form1().activePage();
+         expectEq(QStringLiteral("active page"), c.a[0], active.isEmpty() ? QStringLiteral("-") : active);
+       }},
+      {"expect-cell", "GRID ROW COL TEXT", "the cell's text; <null> if it never got a value, true/false for checks",
+       [](R& r, const Call& c) { r.expectCell(c); }},
+      {"expect-msg", "TEXT", "the oldest unconsumed message has exactly this text; consumes it",
+       [](R& r, const Call& c) {
+         const QString text = r.takeMessage().text;
+         expectEq(QStringLiteral("message"), parseText(c.rest), text);
+       }},
+      {"expect-msg-any", "", "there is an unconsumed message, whatever its text; consumes it",
+       [](R& r, const Call&) { r.takeMessage(); }},
+      {"expect-msg-contains", "TEXT", "the oldest unconsumed message contains TEXT; consumes it",
+       [](R& r, const Call& c) {
+         const QString text = r.takeMessage().text;
+         const QString part = parseText(c.rest);
+         if (!text.contains(part))
+           throw Failure{QStringLiteral("expected a message containing %1 got %2").arg(quoted(part), quoted(text))};
+       }},
+      {"expect-no-msg", "", "no unconsumed message is left",
+       [](R& r, const Call&) {
+         if (!r.dialogs_.shown.empty())
+           throw Failure{QStringLiteral("expected no message got %1").arg(quoted(r.dialogs_.shown.front().text))};
+       }},
+      {"expect-sent", "HEX", "the oldest unconsumed write to the port is exactly these bytes; consumes it",
+       [](R& r, const Call& c) { r.expectSent(parseHex(c.rest)); }},
+      {"expect-sent-text", "TEXT", "the same for a text line (\\r\\n for its end)",
+       [](R& r, const Call& c) { r.expectSent(codepage::fromUnicode(parseText(c.rest))); }},
+      {"expect-no-sent", "", "nothing unconsumed was written",
+       [](R& r, const Call&) {
+         if (!r.line_->written.empty())
+           throw Failure{QStringLiteral("expected nothing sent got %1").arg(hex(r.line_->written.front()))};
+       }},
+      {"expect-sim-mem", "ADDR HEX", "the simulated gateway's memory at ADDR holds these bytes",
+       [](R& r, const Call& c) {
+         c.need(2);
+         const uint addr = addressArg(c.a[0]);
+         const QByteArray want = parseHex(c.rest.mid(c.rest.indexOf(c.a[0]) + c.a[0].size()));
+         const QByteArray got = r.gateway_.read(addr, int(want.size()));
+         if (got != want) throw Failure{QStringLiteral("expected memory %1 got %2").arg(hex(want), hex(got))};
+       }},
+      {"expect-file", "PATH FIXTURE", "the file equals the fixture byte for byte",
+       [](R& r, const Call& c) { r.expectFile(c); }},
+      {"expect-file-hex", "PATH OFFSET HEX", "the file's bytes at OFFSET are these",
+       [](R& r, const Call& c) { r.expectFileHex(c); }},
+      {"expect-no-file", "PATH", "no file exists at PATH",
+       [](R& r, const Call& c) {
+         c.need(1);
+         if (QFileInfo::exists(r.path(c.a[0])))
+           throw Failure{QStringLiteral("expected no file %1 got one").arg(c.a[0])};
+       }},
+  };
+  return kVerbs;
 }
 
 }  // namespace
+
+std::vector<VerbHelp> verbHelp() {
+  std::vector<VerbHelp> out;
+  for (const Runner::Verb& v : Runner::verbs()) out.push_back({v.name, v.args, v.help});
+  return out;
+}
 
 Outcome runScenario(const QString& path) {
   const QString name = QFileInfo(path).fileName();
@@ -475,8 +665,7 @@ Outcome runScenario(const QString& path) {
       const qsizetype sp = line.indexOf(QLatin1Char(' '));
       const QString cmd = sp < 0 ? line : line.left(sp);
       const QString rest = sp < 0 ? QString() : line.mid(sp + 1);
-      if (cmd == QLatin1String("start")) {
-        if (runner.started()) throw Failure{QStringLiteral("start must be the first command")};
+      if (cmd == QLatin1String("start") && !runner.started()) {
         runner.start(rest);
         continue;
       }

@@ -1,7 +1,8 @@
 // TabSheet6 and TabSheet7: the second cellular and Ethernet field sets. The
 // user never edits them (TabSheet6 is a disabled page, TabSheet7 is never
 // shown); they exist for the parameter image and the profiles. Their
-// captions are design captions, the same in both languages.
+// captions are design captions, the same in both languages. Also grp5, the
+// profiles' hidden group.
 #include "ui/tables.h"
 
 namespace gx::ui {
@@ -185,6 +186,10 @@ const ControlDef kSecondSets[] = {
      .line = 5,
      .caption = {"(Max.32)", "(Max.32)"},
      .hidden = true},
+
+    // A hidden group on a page nobody sees; the profiles carry its one edit.
+    {.name = "grp5", .kind = Kind::Group, .parent = "rztbshtTabSheet5", .line = 0, .hidden = true},
+    {.name = "RzEdit49", .kind = Kind::Edit, .parent = "grp5", .line = 0},
 };
 }  // namespace
 

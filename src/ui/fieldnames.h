@@ -1,0 +1,14 @@
+#pragma once
+// Every name the window's fields answer to, from the window tables: what a
+// name used anywhere else (parameter image, reset list, profile keys, wiring,
+// the engine) must be one of.
+#include <QSet>
+#include <QString>
+
+namespace gx::ui {
+
+// Controls of the control tables, pages, navigation groups and buttons, and
+// each grid column as "grid.column".
+[[nodiscard]] const QSet<QString>& windowFieldNames();
+
+}  // namespace gx::ui
