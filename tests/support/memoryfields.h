@@ -39,6 +39,7 @@ class MemoryFields final : public FieldAccess {
   void setCell(const QString& grid, int row, const QString& column, const QVariant& v) override {
     cells[grid + '/' + QString::number(row) + '/' + column] = v;
   }
+  QString fieldCaption(const QString& name) const override { return captions.value(name, name); }
 
   QHash<QString, QString> texts;
   QHash<QString, bool> enabled;
@@ -52,6 +53,7 @@ class MemoryFields final : public FieldAccess {
   QHash<QString, bool> visible;
   QHash<QString, int> rows;
   QHash<QString, QVariant> cells;
+  QHash<QString, QString> captions;  // field captions; the name where none
 };
 
 class RecordingDialogs final : public Dialogs {
