@@ -51,6 +51,10 @@ class FieldAccess {
   [[nodiscard]] virtual QVariant cell(const QString& grid, int row, const QString& column) const = 0;
   virtual void setCell(const QString& grid, int row, const QString& column, const QVariant& value) = 0;
 
+  // The caption a user knows a field by (its own, or the label beside it) in
+  // the language in force; the component name where there is none.
+  [[nodiscard]] virtual QString fieldCaption(const QString& name) const { return name; }
+
   // Lets the window repaint between long steps (a no-op where nothing paints).
   virtual void processEvents() {}
 };

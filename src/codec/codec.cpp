@@ -1,11 +1,12 @@
 #include "codec/codec.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 #include "base/captionset.h"
-#include "base/fields.h"
 #include "base/codepage.h"
+#include "base/fields.h"
 
 namespace gx::params {
 
@@ -24,6 +25,12 @@ void put(Buffer b, int i, uint8_t v) {
 }
 void putBytes(Buffer b, int at, const QByteArray& bytes, int count) {
   for (int i = 0; i < count && i < bytes.size(); ++i) put(b, at + i, uint8_t(bytes[i]));
+}
+// A text's device bytes, at most max of them, never ending inside a
+// double-byte character.
+void putText(Buffer b, int at, const QString& text, int max) {
+  const QByteArray bytes = DeviceBytesWithin(text, max);
+  putBytes(b, at, bytes, int(bytes.size()));
 }
 
 // Bytes from `at`, at most `width`, ending before the first 0xFF. A 0x00
@@ -97,10 +104,23 @@ double StrToFloat(const QString& text) {
 QByteArray ToDevice(const QString& text) { return codepage::fromUnicode(text); }
 QString FromDevice(const QByteArray& bytes) { return codepage::toUnicode(bytes); }
 
+QByteArray DeviceBytesWithin(const QString& text, int max) {
+  QByteArray out;
+  for (qsizetype i = 0; i < text.size();) {
+    // A character outside the basic plane is two UTF-16 units.
+    const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QByteArray c = ToDevice(text.mid(i, units));
+    if (out.size() + c.size() > max) break;
+    out += c;
+    i += units;
+  }
+  return out;
+}
+
 void PackTextZ(const QString& text, Buffer field, int n) {
   for (int i = 0; i <= n; ++i) put(field, i, 0x00);
   if (text.trimmed().isEmpty()) return;
-  putBytes(field, 0, ToDevice(text), n + 1);
+  putText(field, 0, text, n + 1);
 }
 
 QString UnpackTextZ(ConstBuffer field, int n) {
@@ -111,12 +131,18 @@ QString UnpackTextZ(ConstBuffer field, int n) {
 int HexToBytes(const QString& text, Buffer field, int n) {
   for (int i = 0; i <= n; ++i) put(field, i, 0x00);
   const QString s = RemoveSpaces(text).trimmed();
+  // A lone last digit is no byte: taking it as one would store it while the
+  // length, counted in pairs, leaves it out.
+  if (s.size() % 2 != 0) {
+    for (QChar c : s)
+      if (hexDigit(c) < 0) throw ConversionError(QStringLiteral("'%1' is not a valid hexadecimal value").arg(text));
+    throw ConversionError(QStringLiteral("'%1' is not a valid hexadecimal value: odd number of digits").arg(text));
+  }
   int k = 0;
   for (; 2 * k < s.size() && k <= n; ++k) {
     const int hi = hexDigit(s[2 * k]);
-    const int lo = 2 * k + 1 < s.size() ? hexDigit(s[2 * k + 1]) : 0;
-    // A lone last digit is a value of its own, as the pair "0x".
-    const int value = 2 * k + 1 < s.size() ? hi * 16 + lo : hi;
+    const int lo = hexDigit(s[2 * k + 1]);
+    const int value = hi * 16 + lo;
     if (hi < 0 || lo < 0) throw ConversionError(QStringLiteral("'%1' is not a valid hexadecimal value").arg(text));
     put(field, k, uint8_t(value));
   }
@@ -211,11 +237,9 @@ bool FieldCodec::posOut(uint16_t cursor, int limit, const char* text) {
 void FieldCodec::PackField(const QString& control, int width, uint16_t& cursor, Buffer buffer, int k) {
   if (posOut(cursor, kPackLimit, "   pos is out   ")) return;
   switch (k) {
-    case kind::Text: {
-      const QByteArray b = ToDevice(f_.text(control));
-      putBytes(buffer, cursor, b, width);
+    case kind::Text:
+      putText(buffer, cursor, f_.text(control), width);
       break;
-    }
     case kind::Word: {
       const QString t = f_.text(control);
       if (!t.isEmpty()) putWord(buffer, cursor, StrToInt(t));
@@ -279,7 +303,7 @@ void FieldCodec::PackCell(const QVariant& cell, int width, uint16_t& cursor, Buf
   if (k < 1 || k > 3) return;
   if (!CellIsNull(cell)) {
     const QString t = cell.toString();
-    if (k == 1) putBytes(buffer, cursor, ToDevice(t), width);
+    if (k == 1) putText(buffer, cursor, t, width);
     if (k == 2) putWord(buffer, cursor, StrToInt(t));
     if (k == 3 && !t.isEmpty()) put(buffer, cursor, uint8_t(StrToInt(t) % 256));
   }
@@ -341,8 +365,9 @@ void FieldCodec::PackPacketField(Buffer field, const QString& edit, const QStrin
     length = int(RemoveSpaces(text).trimmed().size()) / 2;
     put(field, kPacketSize - 1, 1);
   } else {
-    PackTextZ(text, field, kPacketSize - 1);
-    length = int(ToDevice(text).size());
+    // Text goes into the payload only, in whole characters.
+    PackTextZ(text, field.first(std::min<size_t>(field.size(), kPacketPayload)), kPacketPayload - 1);
+    length = int(DeviceBytesWithin(text, kPacketPayload).size());
     put(field, kPacketSize - 1, 0);
   }
   // The payload holds 50 bytes; a longer text must not claim more.

@@ -67,6 +67,8 @@ inline constexpr int ByteOrEmpty = 11;  // edit, one byte, 0xFB when empty
 // Device bytes of a text and back (code page 936).
 [[nodiscard]] QByteArray ToDevice(const QString& text);
 [[nodiscard]] QString FromDevice(const QByteArray& bytes);
+// The device bytes of as many whole characters of text as fit in max bytes.
+[[nodiscard]] QByteArray DeviceBytesWithin(const QString& text, int max);
 
 // Zero-padded text in field bytes 0..n (n + 1 bytes); a text of n + 1 bytes
 // fills the field with no terminating 0x00. A blank text leaves zeros.
@@ -75,7 +77,7 @@ void PackTextZ(const QString& text, Buffer field, int n);
 [[nodiscard]] QString UnpackTextZ(ConstBuffer field, int n);
 // Hexadecimal pairs (blanks ignored) into field bytes 0..n after zeroing
 // them; returns the number of pairs. Throws ConversionError on a
-// non-hexadecimal character.
+// non-hexadecimal character or an odd number of digits.
 int HexToBytes(const QString& text, Buffer field, int n);
 // Two upper-case digits per byte of the first count, 0xFF bytes skipped.
 [[nodiscard]] QString BytesToHex(ConstBuffer field, int count);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/fields.h"
 #include "engine/commform.h"
 #include "engine/debugcmd.h"
-#include "base/fields.h"
 
 namespace gx {
 
@@ -25,9 +25,10 @@ thomepage_w::thomepage_w(CommForm& form) : twritecmd(form) { total_ = params::kI
 void thomepage_w::Send() {
   stepAccepted_ = 0;
   if (running_ && step_ == 0) {
-    // Gathering the pages can fail on a packet that is not hexadecimal:
-    // then nothing is sent, the user sees why, and the window is released.
-    if (!params::ShowConversionErrors(form_.dialogs, [this] { image.FillFromFields(form_.fields, form_.dialogs); })) {
+    // Gathering the pages fails on a value its field cannot hold: then
+    // nothing is sent, the user sees why, and the window is released.
+    if (!params::ShowConversionErrors(
+            form_.dialogs, [this] { image.FillFromFields(form_.fields, form_.dialogs, form_.captions.lang()); })) {
       Abandon();
       return;
     }
@@ -50,9 +51,12 @@ void thomepage_w::OnAnswer() {
   twritecmd::OnAnswer();
   if (!commandAccepted_ || !AcceptStep()) return;
   stepAccepted_ = 1;
-  // The gateway's verdict on the block; the transfer goes on either way.
+  // The gateway's verdict on the block. A refused block stops the write
+  // there: going on would report success over settings the gateway lacks.
+  const bool taken = rx_.at(7) * 256 + rx_.at(8) >= 1 && rx_.at(9) == 1;
   form_.showinf.ShowProgress(QStringLiteral("write receive"), step_,
-                             rx_.at(9) == 1 ? QStringLiteral("normal") : QStringLiteral("error"), total_);
+                             taken ? QStringLiteral("normal") : QStringLiteral("error"), total_);
+  if (!taken) autoAdvance_ = 0;
 }
 
 void thomepage_w::OnTimeout() {
@@ -78,15 +82,24 @@ void thomepage_r::BuildRequest() {
 void thomepage_r::OnAnswer() {
   treadcmd::OnAnswer();
   if (!commandAccepted_ || !AcceptStep()) return;
-  stepAccepted_ = 1;
-  if (step_ == 1) readBuffer_.fill(0);
-  const int from = int(blockAddress(step_));
   // Only the bytes the answer carries: a short answer must not bring in
   // what an earlier answer left in the response copy.
   const int carried = dataLength(rx_.data());
+  // A short block would be read as zeros and written back as such later.
+  if (carried < blockBytes(step_)) {
+    form_.fields.setText(QStringLiteral("rzstspn2"), StepPrefix() + StepText() + QStringLiteral(" short answer"));
+    autoAdvance_ = 0;
+    return;
+  }
+  stepAccepted_ = 1;
+  if (step_ == 1) readBuffer_.fill(0);
+  const int from = int(blockAddress(step_));
   const int n = std::min({blockBytes(step_), carried, kBufferSize - 8});
   for (int k = 1; k <= n; ++k) readBuffer_[size_t(from + k - 1)] = rx_.at(8 + k);
   if (step_ == total_) {
+    // Only a complete read touches the pages: one that stops part way
+    // leaves them, and the user's unsaved edits, as they were.
+    ResetForRead(form_.fields);
     ParameterImageOf(form_).bytes = readBuffer_;
     ParameterImageOf(form_).SpreadOverFields(form_.fields, form_.dialogs);
   }
@@ -259,11 +272,14 @@ void ResetParameterFields(FieldAccess& fields) {
 
 // ---- the workflows
 
+void ResetForRead(FieldAccess& fields) {
+  ResetParameterFields(fields);
+  resetTemperatureRows(fields, true);
+}
+
 void ReadGatewaySettings(CommForm& comm) {
   if (!DebugGatePasses(comm)) return;
   comm.LockUi();
-  ResetParameterFields(comm.fields);
-  resetTemperatureRows(comm.fields, true);
   comm.command<Slot::homepage_r>()->StartTransfer();
 }
 

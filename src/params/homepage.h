@@ -46,8 +46,11 @@ class thomepage_r : public treadcmd {
 // boxes unticked, combos on their first item, the temperature/humidity rows
 // cleared (their current values kept).
 void ResetParameterFields(FieldAccess& fields);
+// What a completed read does before it shows the image: the reset above,
+// and the temperature/humidity rows' current values emptied too.
+void ResetForRead(FieldAccess& fields);
 
-// Button9: gate, lock, reset the pages, read the five blocks.
+// Button9: gate, lock, read the five blocks; the pages change only once all are in.
 void ReadGatewaySettings(CommForm& comm);
 // Button7: gate, lock, gather the pages and write the five blocks.
 void WriteGatewaySettings(CommForm& comm);

@@ -9,6 +9,7 @@ namespace gx::params {
 namespace {
 
 constexpr bool kShown = true;
+constexpr int kOctetEmpty = 0xFB;  // the gateway's mark for an empty address part
 constexpr bool kWriteOnly = false;
 
 // The image, by offset. Names are the controls' component names.
@@ -96,29 +97,94 @@ constexpr ImageField kImage[] = {
 
 QString nameOf(const char* n) { return QString::fromLatin1(n); }
 
+QString inLang(Lang lang, const char* cn, const char* en) { return QString::fromUtf8(lang == Lang::Chinese ? cn : en); }
+
+// The caption the user knows a control by; an address part adds its place.
+QString captionOf(const FieldAccess& fields, const ImageField& f, int i, Lang lang) {
+  QString caption = fields.fieldCaption(nameOf(f.names[size_t(i)]));
+  if (f.enc == Enc::Octets)
+    caption +=
+        lang == Lang::Chinese ? QStringLiteral("（第%1段）").arg(i + 1) : QStringLiteral(" (part %1)").arg(i + 1);
+  return caption;
+}
+
+// The value of a numeric field's text, or a message saying why its bytes
+// cannot hold it. Empty text is 0, or the empty mark for an address part.
+struct Number {
+  int value = 0;
+  QString fault;
+};
+
+Number numberOf(const QString& text, Enc enc, const QString& caption, Lang lang) {
+  const int max = enc == Enc::U16 ? 0xFFFF : 0xFF;
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return {enc == Enc::Octets ? kOctetEmpty : 0, {}};
+  bool ok = false;
+  const qlonglong v = t.toLongLong(&ok, 10);
+  if (!ok)
+    return {0, inLang(lang, "%1: \"%2\" 不是数字, 允许范围 %3 到 %4", "%1: \"%2\" is not a number; allowed %3 to %4")
+                   .arg(caption, text)
+                   .arg(0)
+                   .arg(max)};
+  if (v < 0 || v > max)
+    return {0, inLang(lang, "%1: %2 超出范围, 允许范围 %3 到 %4", "%1: %2 is out of range; allowed %3 to %4")
+                   .arg(caption, t)
+                   .arg(0)
+                   .arg(max)};
+  if (enc == Enc::Octets && v == kOctetEmpty)
+    return {0, inLang(lang, "%1: 251 是网关表示空白的标记, 不能使用; 允许范围 0 到 255 (251 除外), 或留空",
+                      "%1: 251 is the gateway's mark for an empty part and cannot be used; allowed 0 to 255 except "
+                      "251, or leave the part empty")
+                   .arg(caption)};
+  return {int(v), {}};
+}
+
+int numberOrThrow(const FieldAccess& fields, const ImageField& f, int i, Lang lang) {
+  const Number n = numberOf(fields.text(nameOf(f.names[size_t(i)])), f.enc, captionOf(fields, f, i, lang), lang);
+  if (!n.fault.isEmpty()) throw ConversionError(n.fault);
+  return n.value;
+}
+
+// Text that its field cannot hold is refused rather than cut: the user
+// would not see what the gateway lost.
+void checkFits(const FieldAccess& fields, const ImageField& f, int bytes, int room, Lang lang) {
+  if (bytes <= room) return;
+  throw ConversionError(
+      inLang(lang, "%1: 内容占 %2 字节, 此字段最多 %3 字节", "%1: the text takes %2 bytes; the field holds %3")
+          .arg(captionOf(fields, f, 0, lang))
+          .arg(bytes)
+          .arg(room));
+}
+
 void putWord(uint8_t* p, int value) {
   p[0] = uint8_t(value % 256);
   p[1] = uint8_t((value / 256) % 256);
 }
 
-void fillField(const ImageField& f, uint8_t* p, FieldAccess& fields, FieldCodec& codec) {
+void fillField(const ImageField& f, uint8_t* p, FieldAccess& fields, FieldCodec& codec, Lang lang) {
   auto text = [&](int i) { return fields.text(nameOf(f.names[size_t(i)])); };
   switch (f.enc) {
     case Enc::U16:
-      putWord(p, StrToIntDef(text(0), 0));
+      putWord(p, numberOrThrow(fields, f, 0, lang));
       break;
     case Enc::U8:
-      p[0] = uint8_t(StrToIntDef(text(0), 0) % 256);
+      p[0] = uint8_t(numberOrThrow(fields, f, 0, lang));
       break;
     case Enc::Octets:
-      for (int i = 0; i < 4; ++i) p[i] = uint8_t(StrToIntDef(text(i), 0xFB) % 256);
+      for (int i = 0; i < 4; ++i) p[i] = uint8_t(numberOrThrow(fields, f, i, lang));
       break;
     case Enc::TextZ:
+      if (!text(0).trimmed().isEmpty()) checkFits(fields, f, int(ToDevice(text(0)).size()), f.size, lang);
       PackTextZ(text(0), Buffer(p, f.size), f.size - 1);
       break;
-    case Enc::Packet:
+    case Enc::Packet: {
+      const bool hex = fields.checked(nameOf(f.names[1]));
+      // Packed first: a text that is not hexadecimal says so before its length is judged.
       codec.PackPacketField(Buffer(p, f.size), nameOf(f.names[0]), nameOf(f.names[1]));
+      const int bytes = hex ? int(RemoveSpaces(text(0)).trimmed().size()) / 2 : int(ToDevice(text(0)).size());
+      checkFits(fields, f, bytes, kPacketPayload, lang);
       break;
+    }
     case Enc::Flags: {
       FlagBoxes boxes{};
       std::copy_n(f.names.begin(), boxes.size(), boxes.begin());
@@ -190,14 +256,26 @@ void spreadField(const ImageField& f, const uint8_t* p, FieldAccess& fields, Fie
 
 std::span<const ImageField> imageFields() { return kImage; }
 
-void ParameterImage::FillFromFields(FieldAccess& fields, Dialogs& dialogs) {
+void ParameterImage::FillFromFields(FieldAccess& fields, Dialogs& dialogs, Lang lang) {
   FieldCodec codec(fields, dialogs);
   // Filled on a copy: a conversion error half way must not leave a half-filled image.
   ImageBytes next = bytes;
   for (Group g : kFillOrder)
     for (const ImageField& f : kImage)
-      if (f.group == g) fillField(f, next.data() + f.offset, fields, codec);
+      if (f.group == g) fillField(f, next.data() + f.offset, fields, codec, lang);
   bytes = next;
+}
+
+QString CheckNumbers(const FieldAccess& fields, Lang lang) {
+  for (Group g : kFillOrder)
+    for (const ImageField& f : kImage) {
+      if (f.group != g || (f.enc != Enc::U16 && f.enc != Enc::U8 && f.enc != Enc::Octets)) continue;
+      for (int i = 0; i < (f.enc == Enc::Octets ? 4 : 1); ++i) {
+        const Number n = numberOf(fields.text(nameOf(f.names[size_t(i)])), f.enc, captionOf(fields, f, i, lang), lang);
+        if (!n.fault.isEmpty()) return n.fault;
+      }
+    }
+  return {};
 }
 
 void ParameterImage::SpreadOverFields(FieldAccess& fields, Dialogs& dialogs) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/captionset.h"
 #include "codec/codec.h"
 
 namespace gx {
@@ -22,9 +23,9 @@ inline constexpr int kImageSteps = 5;  // blocks at 0, 256, 512, 768 and 1024; t
 
 // How a field is stored.
 enum class Enc : uint8_t {
-  U16,      // edit, 16-bit number; 0 when empty or not a number
-  U8,       // edit, one byte; 0 when empty or not a number
-  Octets,   // four edits, one IPv4 byte each; 0xFB when empty or not a number
+  U16,      // edit, 16-bit number 0..65535; 0 when empty
+  U8,       // edit, one byte 0..255; 0 when empty
+  Octets,   // four edits, one IPv4 byte each 0..255 but 251; 0xFB when empty
   TextZ,    // edit, zero-padded text of `size` bytes
   Packet,   // edit and its HEX box, 52-byte packet field
   Flags,    // eight boxes, 16-bit flag word
@@ -78,12 +79,17 @@ class ParameterImage {
   ImageBytes bytes{};
 
   // Overwrites every field that has a control with the control's value. A
-  // hexadecimal packet that is not hexadecimal throws ConversionError and
-  // leaves the image as it was.
-  void FillFromFields(FieldAccess& fields, Dialogs& dialogs);
+  // value the field's bytes cannot hold (a number out of range or not a
+  // number, a text or packet too long, a packet that is not hexadecimal)
+  // throws ConversionError naming the field, and leaves the image as it was.
+  void FillFromFields(FieldAccess& fields, Dialogs& dialogs, Lang lang = Lang::English);
   // Shows every field on its controls.
   void SpreadOverFields(FieldAccess& fields, Dialogs& dialogs) const;
 };
+
+// The first number field, in the order a write gathers them, whose text its
+// bytes cannot hold, as a message naming it; empty when every one fits.
+[[nodiscard]] QString CheckNumbers(const FieldAccess& fields, Lang lang);
 
 }  // namespace gx::params
 

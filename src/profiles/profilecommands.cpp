@@ -10,6 +10,7 @@
 
 #include "base/captionset.h"
 #include "base/fields.h"
+#include "params/image.h"
 #include "profiles/xmlc.h"
 #include "profiles/xmldoc.h"
 
@@ -172,6 +173,17 @@ void txmlc::LoadGatewayProfile() {
         QStringLiteral("The profile \"%1\" was loaded only in part: line %2, key \"%3\": %4. The fields before this "
                        "key hold the file's values; this key and the keys after it were not loaded.")
             .arg(shown, QString::number(err->line), err->key, whatEn)));
+    return;
+  }
+  // The file's values stay in the fields to be put right there; saving the
+  // gateway settings refuses them until then.
+  if (const QString fault = params::CheckNumbers(fields_, captions_.lang()); !fault.isEmpty()) {
+    dialogs_.errorBox(
+        pick(QStringLiteral("配置文件 \"%1\" 已载入, 但其中一个数值网关无法保存: %2。请在写入网关参数前改正。")
+                 .arg(shown, fault),
+             QStringLiteral("The profile \"%1\" was loaded, but a number in it cannot be kept by the "
+                            "gateway: %2. Correct it before saving the gateway settings.")
+                 .arg(shown, fault)));
     return;
   }
   dialogs_.messageBox(kLoadComplete);

@@ -3,9 +3,16 @@
 #include <QKeyEvent>
 #include <QTextCursor>
 
+#include "base/codepage.h"
 #include "base/memolog.h"
 
 namespace gx {
+
+namespace {
+// The gateway stores text as code page 936: a Chinese character takes two
+// bytes of a field, so limits count bytes, not characters.
+qsizetype deviceBytes(const QString& text) { return codepage::fromUnicode(text).size(); }
+}  // namespace
 
 StatusPane::StatusPane(QWidget* parent) : QLabel(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -25,7 +32,7 @@ void StatusPane::setFill(uint32_t rgb) {
 LimitedEdit::LimitedEdit(QWidget* parent) : QLineEdit(parent) {
   // Pasting or any other user edit past the limit is taken back.
   connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
-    if (typedMax_ > 0 && t.size() > typedMax_ && t.size() > beforeEdit_.size()) setText(beforeEdit_);
+    if (typedMax_ > 0 && deviceBytes(t) > typedMax_ && deviceBytes(t) > deviceBytes(beforeEdit_)) setText(beforeEdit_);
     beforeEdit_ = text();
   });
   connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -37,7 +44,7 @@ void LimitedEdit::keyPressEvent(QKeyEvent* e) {
   beforeEdit_ = text();
   const QString typed = e->text();
   const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
-  if (typedMax_ > 0 && printable && !hasSelectedText() && text().size() >= typedMax_) {
+  if (typedMax_ > 0 && printable && !hasSelectedText() && deviceBytes(text()) + deviceBytes(typed) > typedMax_) {
     e->accept();
     return;
   }

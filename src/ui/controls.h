@@ -20,8 +20,8 @@ class StatusPane : public QLabel {
   uint32_t fill_ = 0xFFFFFFFF;  // none
 };
 
-// An edit whose length limit binds the user's typing only: a program that
-// writes a longer text into it is not cut short.
+// An edit whose length limit, in device bytes, binds the user's typing only:
+// a program that writes a longer text into it is not cut short.
 class LimitedEdit : public QLineEdit {
   Q_OBJECT
  public:

@@ -71,6 +71,7 @@ class WidgetFields final : public FieldAccess {
   QVariant cell(const QString& grid, int row, const QString& column) const override;
   void setCell(const QString& grid, int row, const QString& column, const QVariant& value) override;
   void processEvents() override;
+  QString fieldCaption(const QString& name) const override;
 
   // A grid's column by its component name, or -1.
   static int columnOf(const QAbstractItemModel* model, const QString& column);

@@ -262,6 +262,7 @@ class TstCodec : public QObject {
     QTest::newRow("blank text: zeros") << "   " << 3 << hx("00000000") << "";
     QTest::newRow("leading blank kept") << " A" << 2 << hx("204100") << " A";
     QTest::newRow("Chinese") << "温度" << 5 << hx("CEC2B6C80000") << "温度";
+    QTest::newRow("a character that does not fit is left out whole") << "A温" << 1 << hx("4100") << "A";
   }
   void textZ() {
     QFETCH(QString, text);
@@ -307,6 +308,9 @@ class TstCodec : public QObject {
     QTest::newRow("empty text") << false << "" << hx("00000000") << 0 << "";
     QTest::newRow("text longer than the payload claims 50")
         << false << QString(60, QLatin1Char('x')) << hx("78787878") << 50 << QString(50, QLatin1Char('x'));
+    QTest::newRow("text cut before a character that would straddle the payload's end")
+        << false << QString(49, QLatin1Char('x')) + QStringLiteral("温") << hx("78787878") << 49
+        << QString(49, QLatin1Char('x'));
   }
   void packet() {
     QFETCH(bool, hex);
@@ -341,6 +345,36 @@ class TstCodec : public QObject {
     } catch (const ConversionError& e) {
       QCOMPARE(e.message(), QStringLiteral("'01 0G' is not a valid hexadecimal value"));
     }
+  }
+
+  // An odd number of digits is refused like a character that is not hexadecimal.
+  void hexDigitCount_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");  // empty: accepted
+    QTest::newRow("odd") << "01 02 0"
+                         << "'01 02 0' is not a valid hexadecimal value: odd number of digits";
+    QTest::newRow("one digit") << "A"
+                               << "'A' is not a valid hexadecimal value: odd number of digits";
+    QTest::newRow("odd with a bad character") << "0G1"
+                                              << "'0G1' is not a valid hexadecimal value";
+    QTest::newRow("even") << "01 02 00"
+                          << "";
+  }
+  void hexDigitCount() {
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Rig r;
+    r.fields.texts["e"] = text;
+    r.fields.checks["h"] = true;
+    Buf buf;
+    QString got;
+    try {
+      r.codec.PackPacketField(std::span<uint8_t>(buf.b).first(kPacketSize), "e", "h");
+    } catch (const ConversionError& e) {
+      got = e.message();
+    }
+    QCOMPARE(got, message);
+    if (message.isEmpty()) QCOMPARE(int(buf.b[50]), 3);
   }
 
   void timer() {

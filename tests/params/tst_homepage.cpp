@@ -145,19 +145,28 @@ class TstHomepage : public QObject {
     QVERIFY(r.dialogs.shown.empty());
   }
 
-  void writeRefusedBlockStillContinues() {
+  // A block the gateway refuses ends the write there: no success over it.
+  void writeRefusedBlockStops_data() {
+    QTest::addColumn<QByteArray>("data");  // the answer's data to step 2
+    QTest::newRow("data byte 1 is 0") << hx("00");
+    QTest::newRow("data byte 1 is 2") << hx("02");
+    QTest::newRow("no data byte") << QByteArray();
+  }
+  void writeRefusedBlockStops() {
+    QFETCH(QByteArray, data);
     Rig r;
     r.openPort();
     WriteGatewaySettings(r.form);
-    for (int step = 1; step <= 5; ++step) {
-      r.takeSent();
-      r.line.inject(buildFrame(0x82, uint32_t(step - 1) * 256, step == 2 ? hx("00") : hx("01")));
-      if (step == 2) {
-        QCOMPARE(r.pane("rzstspn2"), QStringLiteral("courses:write receive process:2/5 status:error"));
-        QCOMPARE(r.line.written.size(), size_t(1));  // step 3 is on its way
-      }
-    }
-    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    Success!   "));
+    r.takeSent();
+    r.line.inject(buildFrame(0x82, 0, hx("01")));
+    r.takeSent();
+    r.line.inject(buildFrame(0x82, 256, data));
+    QCOMPARE(r.pane("rzstspn2"), QStringLiteral("courses:write receive process:2/5 status:error"));
+    QCOMPARE(r.pane("rzstspn3"), QStringLiteral("transfer stopped at step 2/5"));
+    QVERIFY(r.line.written.empty());
+    QVERIFY(r.buttons(true));
+    r.clock.advanceMs(5000);
+    QVERIFY(r.dialogs.shown.empty());  // neither success nor a time-out
   }
 
   void readStoresAndSpreadsTheImage() {
@@ -229,9 +238,9 @@ class TstHomepage : public QObject {
     r.clock.advanceMs(5000);
     QVERIFY(r.line.written.empty());
     QVERIFY(r.dialogs.shown.empty());
-    // A read abandoned leaves the pages reset and the image as it was.
+    // An abandoned transfer leaves the pages and the image as they were.
     QCOMPARE(ParameterImageOf(r.form).bytes, before);
-    if (!write) QCOMPARE(r.fields.m.texts.value("RzEdit4"), QString());
+    QCOMPARE(r.fields.m.texts.value("RzEdit4"), QStringLiteral("5"));
   }
 
   void stops_data() {
@@ -245,6 +254,10 @@ class TstHomepage : public QObject {
     QTest::newRow("read, other command") << false << buildFrame(0x82, 512, hx("01"))
                                          << "readcmd step:3/5 cmd verify error";
     QTest::newRow("read, check byte wrong") << false << badCheck << "receive sum error";
+    // A block with fewer bytes than asked for is not taken as zeros.
+    QTest::newRow("read, short answer") << false << buildFrame(0x83, 512, QByteArray(255, '\0'))
+                                        << "readcmd step:3/5 short answer";
+    QTest::newRow("read, empty answer") << false << buildFrame(0x83, 512, {}) << "readcmd step:3/5 short answer";
     QTest::newRow("write, other address")
         << true << buildFrame(0x82, 0x10200, hx("01")) << "writecmd step:3/5 cmd add error";
     // A write answer with another command changes no status: the step 2 one stays.
@@ -290,12 +303,12 @@ class TstHomepage : public QObject {
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:Com Port Open Failure"));
     QVERIFY(r.line.written.empty());
     QVERIFY(r.buttons(true));
-    // A read resets the pages before it finds the port closed.
-    QCOMPARE(r.fields.m.texts.value("RzEdit4"), write ? QStringLiteral("9") : QString());
+    // Refused on a closed port, neither changes a field.
+    QCOMPARE(r.fields.m.texts.value("RzEdit4"), QStringLiteral("9"));
   }
 
-  // The port goes away during a read: the read ends in its time-out, the
-  // pages stay reset and the image keeps what it had.
+  // The port goes away during a read: the read ends in its time-out, and
+  // the pages and the image keep what they had.
   void portLostDuringRead() {
     Rig r(true);
     r.openPort();
@@ -314,7 +327,7 @@ class TstHomepage : public QObject {
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
     QVERIFY(r.buttons(true));
     QCOMPARE(ParameterImageOf(r.form).bytes, sampleImage());
-    QCOMPARE(r.fields.m.texts.value("RzEdit4"), QString());
+    QCOMPARE(r.fields.m.texts.value("RzEdit4"), QStringLiteral("9"));
     // Reading again with the port gone: the closed-port report.
     ReadGatewaySettings(r.form);
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:Com Port Open Failure"));
@@ -430,11 +443,61 @@ class TstHomepage : public QObject {
       QCOMPARE(f.cell("tb_temp", row, "tb_col_current").toString(), QStringLiteral("7"));  // a profile load keeps it
     }
   }
-  void readEmptiesCurrentValues() {
+  // A read changes the pages only once every block is in; then it resets
+  // them (current values too) before it shows the image.
+  void readResetsOnlyWhenComplete_data() {
+    QTest::addColumn<int>("blocks");       // answered before the read ends
+    QTest::addColumn<QByteArray>("last");  // what ends it: a bad answer, or nothing (a time-out)
+    QTest::newRow("complete") << 5 << QByteArray();
+    QTest::newRow("time-out at step 1") << 0 << QByteArray();
+    QTest::newRow("time-out at step 5") << 4 << QByteArray();
+    QTest::newRow("other address at step 3") << 2 << buildFrame(0x83, 0, QByteArray(256, '\0'));
+    QTest::newRow("short answer at step 5") << 4 << buildFrame(0x83, 1024, QByteArray(100, '\0'));
+  }
+  void readResetsOnlyWhenComplete() {
+    QFETCH(int, blocks);
+    QFETCH(QByteArray, last);
     Rig r;
+    r.openPort();
+    // Fields of the reset and one it leaves alone, as the user left them.
+    r.fields.m.texts["RzEdit8"] = "pump";
+    r.fields.m.texts["edt2"] = "13800138000";
+    r.fields.m.texts["edt16"] = "9";
+    r.fields.m.checks["rzchckbx10"] = true;
+    r.fields.m.indexes["cbb13"] = 3;
+    r.fields.m.texts["edt28"] = "kept";
+    r.fields.m.setCell("tb_temp", 1, "tb_col_name", QStringLiteral("room"));
     r.fields.m.setCell("tb_temp", 1, "tb_col_current", QStringLiteral("25.3"));
+    const test::MemoryFields before = r.fields.m;
     ReadGatewaySettings(r.form);
-    QCOMPARE(r.fields.m.cell("tb_temp", 1, "tb_col_current").toString(), QString());
+    for (int step = 1; step <= blocks; ++step) {
+      r.takeSent();
+      // Image bytes that show as nothing: zero text, no boxes ticked.
+      r.line.inject(buildFrame(0x83, uint32_t(step - 1) * 256, QByteArray(256, '\0')));
+    }
+    if (blocks == 5) {
+      QCOMPARE(r.dialogs.take(), QStringLiteral("box:    Success!   "));
+      QCOMPARE(r.fields.m.texts.value("RzEdit8"), QString());
+      QCOMPARE(r.fields.m.texts.value("edt16"), QString());
+      QCOMPARE(r.fields.m.checks.value("rzchckbx10"), false);
+      QCOMPARE(r.fields.m.indexes.value("cbb13"), 0);
+      QCOMPARE(r.fields.m.cell("tb_temp", 1, "tb_col_name").toString(), QString());
+      QCOMPARE(r.fields.m.cell("tb_temp", 1, "tb_col_current").toString(), QString());
+      QCOMPARE(r.fields.m.texts.value("edt28"), QStringLiteral("kept"));
+      return;
+    }
+    r.takeSent();
+    if (last.isEmpty())
+      r.clock.advanceMs(2000);
+    else
+      r.line.inject(last);
+    QVERIFY(r.buttons(true));
+    for (const char* edit : {"RzEdit8", "edt2", "edt16", "edt28"})
+      QCOMPARE(r.fields.m.texts.value(edit), before.texts.value(edit));
+    QCOMPARE(r.fields.m.checks, before.checks);
+    QCOMPARE(r.fields.m.indexes, before.indexes);
+    QCOMPARE(r.fields.m.cells, before.cells);
+    QCOMPARE(ParameterImageOf(r.form).bytes, params::ImageBytes{});
   }
 
   // Against the built-in gateway: what was read is what is written back.

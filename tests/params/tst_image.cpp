@@ -144,13 +144,12 @@ class TstImage : public QObject {
     QTest::newRow("376 cellular server") << 376 << "RzEdit27=gw.example.com" << text0("gw.example.com", 32) << "";
     QTest::newRow("408 cellular port 65535") << 408 << "RzEdit26=65535" << hx("FFFF") << "";
     QTest::newRow("408 empty port writes 0") << 408 << "RzEdit26=" << hx("0000") << "RzEdit26=0";
-    QTest::newRow("408 non-number writes 0") << 408 << "RzEdit26=abc" << hx("0000") << "RzEdit26=0";
     QTest::newRow("410 heartbeat") << 410 << "RzEdit17=60" << hx("3C00") << "";
     QTest::newRow("412 reconnection") << 412 << "RzEdit30=600" << hx("5802") << "";
     QTest::newRow("414 local IP, empty part")
         << 414 << "RzEdit64=192;RzEdit65=168;RzEdit66=1;RzEdit67=" << hx("C0A801FB") << "";
-    QTest::newRow("414 local IP, part not a number") << 414 << "RzEdit64=x;RzEdit65=0;RzEdit66=256;RzEdit67=7"
-                                                     << hx("FB000007") << "RzEdit64=;RzEdit65=0;RzEdit66=0;RzEdit67=7";
+    QTest::newRow("414 local IP, parts at the ends of the range")
+        << 414 << "RzEdit64=255;RzEdit65=0;RzEdit66=250;RzEdit67=252" << hx("FF00FAFC") << "";
     QTest::newRow("418 local port") << 418 << "RzEdit36=502" << hx("F601") << "";
     QTest::newRow("420 subnet mask") << 420 << "RzEdit33=255;RzEdit37=255;RzEdit50=255;RzEdit59=0" << hx("FFFFFF00")
                                      << "";
@@ -190,7 +189,7 @@ class TstImage : public QObject {
     QTest::newRow("860 cellular reconnect count") << 860 << "RzEdit29=3" << hx("03") << "";
     QTest::newRow("862 cellular login strategy") << 862 << "RzComboBox11=#2" << hx("02") << "";
     QTest::newRow("862 no strategy selected") << 862 << "RzComboBox11=#-1" << hx("FF") << "";
-    QTest::newRow("863 one byte") << 863 << "RzEdit72=300" << hx("2C") << "RzEdit72=44";
+    QTest::newRow("863 one byte") << 863 << "RzEdit72=255" << hx("FF") << "";
     QTest::newRow("1124 Ethernet idle reconnect") << 1124 << "RzEdit35=120" << hx("7800") << "";
     QTest::newRow("1126 Ethernet reconnect count") << 1126 << "RzEdit41=4" << hx("04") << "";
     QTest::newRow("1128 Ethernet login strategy") << 1128 << "RzComboBox8=#1" << hx("01") << "";
@@ -216,6 +215,74 @@ class TstImage : public QObject {
     const QString wrong = after.mismatch(shown.isEmpty() ? set : shown);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QVERIFY(dialogs.shown.empty());
+  }
+
+  // A value a field's bytes cannot hold stops the filling with a message
+  // naming the field and what it takes; the image stays as it was.
+  void refusedValues_data() {
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("message");
+    const QString chinese = QString(30, QChar(0x6E29));  // 温, two bytes each
+    QTest::newRow("port not a number") << "RzEdit26=8O80" << false
+                                       << "Server Port: \"8O80\" is not a number; allowed 0 to 65535";
+    QTest::newRow("port above 65535") << "RzEdit26=70000" << false
+                                      << "Server Port: 70000 is out of range; allowed 0 to 65535";
+    QTest::newRow("device ID 65536") << "RzEdit4=65536" << false
+                                     << "RzEdit4: 65536 is out of range; allowed 0 to 65535";
+    QTest::newRow("byte -1") << "RzEdit29=-1" << false << "RzEdit29: -1 is out of range; allowed 0 to 255";
+    QTest::newRow("byte 256, a count written three times")
+        << "RzEdit41=256" << false << "RzEdit41: 256 is out of range; allowed 0 to 255";
+    QTest::newRow("IP part 300") << "RzEdit64=300" << false
+                                 << "Local IP (part 1): 300 is out of range; allowed 0 to 255";
+    QTest::newRow("IP part 251, the empty mark")
+        << "RzEdit67=251" << false
+        << "Local IP (part 4): 251 is the gateway's mark for an empty part and cannot be used; allowed 0 to 255 "
+           "except 251, or leave the part empty";
+    QTest::newRow("in Chinese") << "RzEdit26=70000" << true << "服务器端口: 70000 超出范围, 允许范围 0 到 65535";
+    QTest::newRow("description of 61 bytes")
+        << "RzEdit8=A" + chinese << false << "RzEdit8: the text takes 61 bytes; the field holds 60";
+    QTest::newRow("text packet of 51 bytes") << "RzEdit24=" + QString(51, 'x') + ";CheckBox3=?0" << false
+                                             << "RzEdit24: the text takes 51 bytes; the field holds 50";
+    QTest::newRow("HEX packet of 51 bytes") << "RzEdit24=" + QStringLiteral("AB").repeated(51) + ";CheckBox3=?1"
+                                            << false << "RzEdit24: the text takes 51 bytes; the field holds 50";
+  }
+  void refusedValues() {
+    QFETCH(QString, set);
+    QFETCH(bool, chinese);
+    QFETCH(QString, message);
+    test::RecordingDialogs dialogs;
+    Fields f;
+    f.m.captions["RzEdit26"] = chinese ? QStringLiteral("服务器端口") : QStringLiteral("Server Port");
+    f.m.captions["RzEdit64"] = f.m.captions["RzEdit67"] = QStringLiteral("Local IP");
+    f.apply(set);
+    ParameterImage image;
+    image.bytes.fill(0x5A);
+    try {
+      image.FillFromFields(f, dialogs, chinese ? Lang::Chinese : Lang::English);
+      QFAIL("no conversion error");
+    } catch (const ConversionError& e) {
+      QCOMPARE(e.message(), message);
+    }
+    for (uint8_t b : image.bytes) QCOMPARE(int(b), 0x5A);
+    QCOMPARE(CheckNumbers(f, chinese ? Lang::Chinese : Lang::English),
+             message.contains(QLatin1String("bytes")) ? QString() : message);
+  }
+
+  // Texts that just fit: counted in bytes, kept whole.
+  void textsThatFit() {
+    test::RecordingDialogs dialogs;
+    Fields f;
+    const QString description = QLatin1Char('A') + QString(29, QChar(0x6E29)) + QLatin1Char('B');  // 60 bytes
+    f.apply("RzEdit8=" + description + ";RzEdit24=" + QString(25, QChar(0x6E29)) + ";CheckBox3=?0");
+    ParameterImage image;
+    image.FillFromFields(f, dialogs);
+    QCOMPARE(int(image.bytes[34 + 59]), int('B'));
+    QCOMPARE(int(image.bytes[712 + 50]), 50);
+    Fields back;
+    image.SpreadOverFields(back, dialogs);
+    QCOMPARE(back.m.texts.value("RzEdit8"), description);
+    QCOMPARE(back.m.texts.value("RzEdit24"), QString(25, QChar(0x6E29)));
   }
 
   // RzEdit41 is written three more times and none of the copies is shown.

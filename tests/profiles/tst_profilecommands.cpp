@@ -338,7 +338,13 @@ void TstProfileCommands::loadCompletes() {
   r.fields.setChecked(QStringLiteral("rzchckbx112"), true);
   r.dialogs.answer = fixture("golden_gateway.xml");
   r.make().LoadGatewayProfile();
-  QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("box:   load complete   ")});
+  // The hand-written file holds names where numbers go: every value is
+  // loaded, and the first the gateway could not keep is named.
+  QCOMPARE(r.dialogs.shown,
+           QStringList{QStringLiteral("error:The profile \"") + QDir::toNativeSeparators(r.dialogs.answer) +
+                       QStringLiteral("\" was loaded, but a number in it cannot be kept by the gateway: RzEdit64 (part "
+                                      "1): \"RzEdit64\" is not a number; allowed 0 to 255. Correct it before saving "
+                                      "the gateway settings.")});
   QCOMPARE(r.resets, 1);
   QCOMPARE(r.fields.text("RzEdit4"), QStringLiteral("网关 01"));
   QCOMPARE(r.fields.text("RzEdit24"), QStringLiteral("RzEdit24"));

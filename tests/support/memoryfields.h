@@ -48,6 +48,7 @@ class MemoryFields final : public FieldAccess {
   void setCell(const QString& grid, int row, const QString& column, const QVariant& v) override {
     cells[cellKey(grid, row, column)] = v;
   }
+  QString fieldCaption(const QString& name) const override { return captions.value(name, name); }
 
   // Names used that are no control, in order; each also failed the running test.
   mutable QStringList unknown;
@@ -64,6 +65,7 @@ class MemoryFields final : public FieldAccess {
   QHash<QString, bool> visible;
   QHash<QString, int> rows;
   QHash<QString, QVariant> cells;
+  QHash<QString, QString> captions;  // field captions; the name where none
 
  private:
   bool anyName_ = false;
