@@ -48,11 +48,12 @@ void thomepage_w::BuildRequest() {
 
 void thomepage_w::OnAnswer() {
   twritecmd::OnAnswer();
-  if (!commandAccepted_ || !AcceptStep()) return;
+  // Without its verdict byte the answer says nothing about the block.
+  if (!commandAccepted_ || !AnswerCarries(1) || !AcceptStep()) return;
   stepAccepted_ = 1;
   // The gateway's verdict on the block; the transfer goes on either way.
   form_.showinf.ShowProgress(QStringLiteral("write receive"), step_,
-                             rx_.at(9) == 1 ? QStringLiteral("normal") : QStringLiteral("error"), total_);
+                             answer().at(1) == 1 ? QStringLiteral("normal") : QStringLiteral("error"), total_);
 }
 
 void thomepage_w::OnTimeout() {
@@ -77,15 +78,13 @@ void thomepage_r::BuildRequest() {
 
 void thomepage_r::OnAnswer() {
   treadcmd::OnAnswer();
-  if (!commandAccepted_ || !AcceptStep()) return;
+  // A block cut short would leave part of the image unread.
+  if (!commandAccepted_ || !AnswerCarries(blockBytes(step_)) || !AcceptStep()) return;
   stepAccepted_ = 1;
   if (step_ == 1) readBuffer_.fill(0);
   const int from = int(blockAddress(step_));
-  // Only the bytes the answer carries: a short answer must not bring in
-  // what an earlier answer left in the response copy.
-  const int carried = rx_.at(7) * 256 + rx_.at(8);
-  const int n = std::min({blockBytes(step_), carried, kBufferSize - 8});
-  for (int k = 1; k <= n; ++k) readBuffer_[size_t(from + k - 1)] = rx_.at(8 + k);
+  const AnswerData a = answer();
+  for (int k = 1; k <= blockBytes(step_); ++k) readBuffer_[size_t(from + k - 1)] = a.at(k);
   if (step_ == total_) {
     ParameterImageOf(form_).bytes = readBuffer_;
     ParameterImageOf(form_).SpreadOverFields(form_.fields, form_.dialogs);
