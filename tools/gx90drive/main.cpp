@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <cstdio>
 
+#include "base/codepage.h"
 #include "scenario.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("gx90config"));
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  if (!gx::codepage::available()) {
+    std::fprintf(stderr, "gx90drive: %s\n", qPrintable(gx::codepage::missingMessage()));
+    return 1;
+  }
   const QStringList files = app.arguments().mid(1);
   if (files.isEmpty() || files.first().startsWith(QLatin1Char('-'))) {
     std::fprintf(stderr, "usage: gx90drive FILE...\n");
