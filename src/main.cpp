@@ -2,9 +2,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
+#include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
 
 #include "base/clock.h"
+#include "base/codepage.h"
 #include "link/portlist.h"
 #include "link/serialline.h"
 #include "ui/mainapp.h"
@@ -16,6 +19,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("gx90config"));
   QApplication::setApplicationDisplayName(QString());  // the window title is the tool's own
+  if (!gx::codepage::available()) {
+    std::fprintf(stderr, "gx90config: %s\n", qPrintable(gx::codepage::missingMessage()));
+    QMessageBox::critical(nullptr, QStringLiteral("gx90config"), gx::codepage::missingMessage());
+    return 1;
+  }
 
   QCommandLineParser cli;
   cli.setApplicationDescription(QStringLiteral("GX90 gateway configuration tool"));

@@ -53,6 +53,8 @@ const std::array<CaptionText, size_t(Txt::Count)> kTable{{
     C(MsgPortFailure, "串口打开失败", "Com Port Open Failure"),
     C(AskFactoryReset, "是否恢复到出厂设置?", "Recovery to Default Settings?"),
     C(MsgPortLost, "串口已断开, 请检查连接", "Serial port lost, please check the connection"),
+    C(MsgPasswordCharacters, "密码只能由 4 个英文字母、数字或符号组成 (不能有汉字)",
+      "A password is 4 ASCII characters: letters, digits or signs, no Chinese characters"),
 }};
 #undef C
 }  // namespace

@@ -20,6 +20,7 @@ enum class Txt {
   MsgExportSaved, MsgNoRecord, AskDeleteDeviceRecords, MsgStopMonitor, MsgPortFailure, AskFactoryReset,
   // Texts of our own, beyond the device tool's set.
   MsgPortLost,
+  MsgPasswordCharacters,
   Count
 };
 inline constexpr int kCaptionSetSize = 47;  // the keys up to AskFactoryReset

@@ -227,4 +227,12 @@ void tctncmdhc::Finish() {
   form_.fields.setValue(QStringLiteral("pb1"), 0);
 }
 
+// ---- answers shorter than their command needs
+
+bool tpattern::AnswerCarries(int n) {
+  if (answer().size() >= n) return true;
+  form_.showinf.ShowReceiveStatus(QStringLiteral("answer too short"));
+  return false;
+}
+
 }  // namespace gx

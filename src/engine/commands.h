@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/bytes.h"
+#include "engine/answerdata.h"
 #include "link/frame.h"
 
 namespace gx {
@@ -105,10 +106,15 @@ class tpattern : public ttimerrequire {
   void SetAddress(uint32_t value) { frame_.setAddress(value); }
   [[nodiscard]] bool valid() const { return valid_; }
   [[nodiscard]] const RequestFrame& frame() const { return frame_; }
+  // The handled answer's data, bounded by its own length field.
+  [[nodiscard]] AnswerData answer() const { return AnswerData(rx_, rxLength_); }
 
  protected:
   // Sets the valid flag when the response copy's check byte is right.
   void CheckResponse();
+  // True when the answer carries at least n data bytes; otherwise the status
+  // pane calls it too short and the caller must not use it.
+  [[nodiscard]] bool AnswerCarries(int n);
   RequestFrame frame_{};
   uint8_t valid_ = 0;
 };

@@ -63,7 +63,11 @@ void ChangePassword(CommForm& comm) {
     comm.dialogs.messageDialog(comm.captions(Txt::MsgPasswordLength));
     return;
   }
-  comm.command<Slot::changepassword>()->SetPasswords(current, next);
+  // Counted in characters above; the line needs one byte per character.
+  if (!comm.command<Slot::changepassword>()->SetPasswords(current, next)) {
+    comm.dialogs.messageDialog(comm.captions(Txt::MsgPasswordCharacters));
+    return;
+  }
   const bool open = comm.opencom->isOpen();
   comm.command<Slot::changepassword>()->Execute();
   if (open) comm.dialogs.messageBox(QStringLiteral("    Data sent    "));

@@ -16,20 +16,26 @@ void setupQuery(RequestFrame& f, uint8_t command, int length) {
 }
 }  // namespace
 
-// The response copy as the codec sees it: cursor 8 is response data byte 1.
-static params::ConstBuffer responseBuffer(const Bytes300& rx) { return {rx.data(), size_t(kBufferSize)}; }
+// Data bytes each answer must carry.
+constexpr int kDeviceInfoBytes = 25;  // version 8, IMEI 16, GSM signal 1
+constexpr int kLiveReadingBytes = 7;  // temperature 2, humidity 2, inputs, spare, relays
+constexpr int kClockBytes = 6;        // year - 2000, month, day, hour, minute, second
+constexpr int kVerdictBytes = 1;      // 1: done
 
 // ---- tidimei
 
 tidimei::tidimei(CommForm& form) : thardcover(form) { setupQuery(frame_, cmd::DeviceInfo, 0); }
 
 void tidimei::OnAnswer() {
+  if (!AnswerCarries(kDeviceInfoBytes)) return;
   form_.showinf.ShowReceiveStatus(QStringLiteral("receive id"));
   params::FieldCodec codec(form_.fields, form_.dialogs);
+  // The codec counts data byte 1 as cursor 8.
+  const params::ConstBuffer data = answer().throughData();
   uint16_t cursor = 8;
-  codec.UnpackField(QStringLiteral("RzEdit12"), 8, cursor, responseBuffer(rx_), params::kind::Text);
-  codec.UnpackField(QStringLiteral("RzEdit13"), 16, cursor, responseBuffer(rx_), params::kind::Text);
-  codec.UnpackField(QStringLiteral("RzEdit14"), 1, cursor, responseBuffer(rx_), params::kind::Byte);
+  codec.UnpackField(QStringLiteral("RzEdit12"), 8, cursor, data, params::kind::Text);
+  codec.UnpackField(QStringLiteral("RzEdit13"), 16, cursor, data, params::kind::Text);
+  codec.UnpackField(QStringLiteral("RzEdit14"), 1, cursor, data, params::kind::Byte);
   form_.fields.setText(QStringLiteral("RzEdit11"), QStringLiteral("GX90"));
 }
 
@@ -38,20 +44,22 @@ void tidimei::OnAnswer() {
 tmoisture::tmoisture(CommForm& form) : thardcover(form) { setupQuery(frame_, cmd::LiveReadings, 0); }
 
 void tmoisture::OnAnswer() {
+  if (!AnswerCarries(kLiveReadingBytes)) return;
   form_.showinf.ShowReceiveStatus(QStringLiteral("receive temperature status"));
   params::FieldCodec codec(form_.fields, form_.dialogs);
+  const AnswerData a = answer();
   uint16_t cursor = 8;
   QString temperature, humidity;
-  codec.UnpackTenths(responseBuffer(rx_), cursor, temperature);
-  codec.UnpackTenths(responseBuffer(rx_), cursor, humidity);
+  codec.UnpackTenths(a.throughData(), cursor, temperature);
+  codec.UnpackTenths(a.throughData(), cursor, humidity);
   form_.fields.setCell(QStringLiteral("tb_temp"), 0, QStringLiteral("tb_col_current"), temperature);
   form_.fields.setCell(QStringLiteral("tb_temp"), 1, QStringLiteral("tb_col_current"), humidity);
-  const uint8_t inputs = rx_.at(13);
+  const uint8_t inputs = a.at(5);
   const char* const inputEdits[] = {"RzEdit1", "RzEdit3", "RzEdit5", "RzEdit6"};
   for (int bit = 0; bit < 4; ++bit)
     form_.fields.setText(QString::fromLatin1(inputEdits[bit]),
                          form_.captions(inputs & (1 << bit) ? Txt::TxtShortCircuit : Txt::TxtOpenCircuit));
-  const uint8_t relays = rx_.at(15);
+  const uint8_t relays = a.at(7);
   form_.fields.setText(QStringLiteral("RzEdit7"), form_.captions(relays & 1 ? Txt::TxtClose : Txt::TxtOpen));
   form_.fields.setText(QStringLiteral("RzEdit9"), form_.captions(relays & 2 ? Txt::TxtClose : Txt::TxtOpen));
 }
@@ -92,27 +100,30 @@ void ttimeset::FillRequest() {
 }
 
 void ttimeset::OnAnswer() {
+  const AnswerData a = answer();
   if (frame_.command == kSet) {
+    if (!AnswerCarries(kVerdictBytes)) return;
     form_.showinf.ShowReceiveStatus(QStringLiteral("receive timeset status"));
-    if (rx_.at(9) == 1)
+    if (a.at(1) == 1)
       form_.dialogs.messageBox(form_.captions(Txt::MsgSuccess));
     else
       form_.dialogs.messageDialog(QStringLiteral("   set failed   "));
     return;
   }
+  if (!AnswerCarries(kClockBytes)) return;
   form_.showinf.ShowReceiveStatus(QStringLiteral("receive system time"));
-  const QDate date(2000 + rx_.at(9), rx_.at(10), rx_.at(11));
-  const QTime time(rx_.at(12), rx_.at(13), rx_.at(14));
+  const QDate date(2000 + a.at(1), a.at(2), a.at(3));
+  const QTime time(a.at(4), a.at(5), a.at(6));
   if (!date.isValid() || !time.isValid()) {
     // Both boxes keep what they showed; the user learns what came.
     form_.dialogs.errorBox(QStringLiteral("The device sent an invalid date and time"),
                            QStringLiteral("%1-%2-%3 %4:%5:%6")
-                               .arg(2000 + rx_.at(9))
-                               .arg(rx_.at(10))
-                               .arg(rx_.at(11))
-                               .arg(rx_.at(12))
-                               .arg(rx_.at(13))
-                               .arg(rx_.at(14)));
+                               .arg(2000 + a.at(1))
+                               .arg(a.at(2))
+                               .arg(a.at(3))
+                               .arg(a.at(4))
+                               .arg(a.at(5))
+                               .arg(a.at(6)));
     return;
   }
   form_.fields.setDate(QStringLiteral("RzDateTimeEdit1"), date);

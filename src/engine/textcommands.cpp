@@ -1,11 +1,19 @@
 #include "engine/textcommands.h"
 
-#include "base/codepage.h"
+#include <algorithm>
 
 namespace gx {
 
-void tchangepassword::SetPasswords(const QString& oldPassword, const QString& newPassword) {
-  commandText = codepage::fromUnicode(oldPassword) + 'P' + codepage::fromUnicode(newPassword);
+bool IsDevicePassword(const QString& text) {
+  return text.size() == 4 &&
+         std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+bool tchangepassword::SetPasswords(const QString& oldPassword, const QString& newPassword) {
+  if (!IsDevicePassword(oldPassword) || !IsDevicePassword(newPassword)) return false;
+  // Both are plain ASCII, so the line is 4 + 1 + 4 bytes before CR LF.
+  commandText = oldPassword.toLatin1() + 'P' + newPassword.toLatin1();
+  return true;
 }
 
 }  // namespace gx

@@ -10,11 +10,15 @@ class tresetclass : public tsimcmd {
   using tsimcmd::tsimcmd;
 };
 
+// A device password: exactly four printable ASCII characters, one byte each.
+[[nodiscard]] bool IsDevicePassword(const QString& text);
+
 // The password change line: old password, "P", new password (11 bytes with CR LF).
 class tchangepassword : public tsimcmd {
  public:
   using tsimcmd::tsimcmd;
-  void SetPasswords(const QString& oldPassword, const QString& newPassword);
+  // False, and the line left as it was, unless both are device passwords.
+  [[nodiscard]] bool SetPasswords(const QString& oldPassword, const QString& newPassword);
 };
 
 }  // namespace gx

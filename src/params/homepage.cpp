@@ -49,11 +49,12 @@ void thomepage_w::BuildRequest() {
 
 void thomepage_w::OnAnswer() {
   twritecmd::OnAnswer();
-  if (!commandAccepted_ || !AcceptStep()) return;
+  // Without its verdict byte the answer says nothing about the block.
+  if (!commandAccepted_ || !AnswerCarries(1) || !AcceptStep()) return;
   stepAccepted_ = 1;
   // The gateway's verdict on the block. A refused block stops the write
   // there: going on would report success over settings the gateway lacks.
-  const bool taken = rx_.at(7) * 256 + rx_.at(8) >= 1 && rx_.at(9) == 1;
+  const bool taken = answer().at(1) == 1;
   form_.showinf.ShowProgress(QStringLiteral("write receive"), step_,
                              taken ? QStringLiteral("normal") : QStringLiteral("error"), total_);
   if (!taken) autoAdvance_ = 0;
@@ -82,11 +83,9 @@ void thomepage_r::BuildRequest() {
 void thomepage_r::OnAnswer() {
   treadcmd::OnAnswer();
   if (!commandAccepted_ || !AcceptStep()) return;
-  // Only the bytes the answer carries: a short answer must not bring in
-  // what an earlier answer left in the response copy.
-  const int carried = dataLength(rx_.data());
-  // A short block would be read as zeros and written back as such later.
-  if (carried < blockBytes(step_)) {
+  // A block cut short would be read as zeros and written back as such later.
+  const AnswerData a = answer();
+  if (a.size() < blockBytes(step_)) {
     form_.fields.setText(QStringLiteral("rzstspn2"), StepPrefix() + StepText() + QStringLiteral(" short answer"));
     autoAdvance_ = 0;
     return;
@@ -94,8 +93,7 @@ void thomepage_r::OnAnswer() {
   stepAccepted_ = 1;
   if (step_ == 1) readBuffer_.fill(0);
   const int from = int(blockAddress(step_));
-  const int n = std::min({blockBytes(step_), carried, kBufferSize - 8});
-  for (int k = 1; k <= n; ++k) readBuffer_[size_t(from + k - 1)] = rx_.at(8 + k);
+  for (int k = 1; k <= blockBytes(step_); ++k) readBuffer_[size_t(from + k - 1)] = a.at(k);
   if (step_ == total_) {
     // Only a complete read touches the pages: one that stops part way
     // leaves them, and the user's unsaved edits, as they were.

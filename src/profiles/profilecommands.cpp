@@ -159,6 +159,27 @@ void txmlc::LoadGatewayProfile() {
     return;
   }
 
+  // A file of another kind would wipe the pages and then stop at the first
+  // key; it is refused while the pages still hold their values.
+  const QString settingsName = QString::fromLatin1(settings->name);
+  switch (profiles::IdentifySettings(*settings)) {
+    case profiles::SettingsKind::Gateway:
+      break;
+    case profiles::SettingsKind::Terminal:
+      refuse(QStringLiteral("这是终端配置文件 (设置元素 <%1>), 不是网关配置文件; 请用 \"载入终端配置信息\" 载入")
+                 .arg(settingsName),
+             QStringLiteral("it is a terminal profile (settings element <%1>), not a gateway profile; load it with "
+                            "\"Load KX-TH setting\"")
+                 .arg(settingsName));
+      return;
+    case profiles::SettingsKind::Other:
+      refuse(QStringLiteral("这不是网关配置文件: 设置元素 <%1> 中没有任何网关配置的键").arg(settingsName),
+             QStringLiteral("it is not a gateway profile: its settings element <%1> holds none of the gateway "
+                            "profile's keys")
+                 .arg(settingsName));
+      return;
+  }
+
   if (reset_) reset_(fields_);
   const std::optional<profiles::ApplyError> err = profiles::ApplyGatewayProfile(*settings, fields_);
   if (err) {

@@ -44,8 +44,9 @@ class txmlc {
   // writes the file atomically; a failed write leaves any earlier file as it was.
   void SaveGatewayProfile();
   // Button6: asks for a file and loads it. A file that cannot be read or
-  // parsed changes nothing; otherwise the pages are reset and the keys
-  // applied, stopping at a key whose number cannot be read.
+  // parsed, or that holds none of the gateway keys (a terminal profile, say),
+  // changes nothing; otherwise the pages are reset and the keys applied,
+  // stopping at a key whose number cannot be read.
   void LoadGatewayProfile();
 
  private:

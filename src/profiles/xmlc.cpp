@@ -1,5 +1,6 @@
 #include "profiles/xmlc.h"
 
+#include <QSet>
 #include <QTime>
 
 #include "base/fields.h"
@@ -500,6 +501,20 @@ std::optional<ApplyError> ApplyGatewayProfile(const xml::Element& settings, Fiel
   SettleDependentFields(fields);
   if (ok) return std::nullopt;
   return loader.error;
+}
+
+SettingsKind IdentifySettings(const xml::Element& settings) {
+  static const QSet<QByteArray> keys = [] {
+    QSet<QByteArray> set;
+    for (const ProfileKey& k : gatewayProfileKeys()) set.insert(k.key.toLatin1().toLower());
+    return set;
+  }();
+  for (const xml::Element& c : settings.children)
+    if (keys.contains(c.name.toLower())) return SettingsKind::Gateway;
+  const QByteArray name = settings.name.toLower();
+  if (name == "registermode_") return SettingsKind::Terminal;
+  if (name == QByteArray(kSettingsName).toLower() && settings.children.empty()) return SettingsKind::Gateway;
+  return SettingsKind::Other;
 }
 
 void SettleDependentFields(FieldAccess& f) {

@@ -70,6 +70,15 @@ struct ApplyError {
   QString reason;  // English
 };
 
+// What a file's settings element holds, judged before any field changes.
+enum class SettingsKind : uint8_t {
+  Gateway,   // at least one gateway key, or an empty "systeminf" (every key
+             // missing)
+  Terminal,  // a terminal profile's "Registermode_" without gateway keys
+  Other,     // none of the gateway keys
+};
+[[nodiscard]] SettingsKind IdentifySettings(const xml::Element& settings);
+
 // Applies a parsed profile to the fields (the caller has reset them).
 // The settings element is the root's first child, whatever its name; keys
 // are found without regard to letter case; unknown elements are ignored.

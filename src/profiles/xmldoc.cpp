@@ -290,8 +290,10 @@ class Parser {
     if (ref.startsWith('#')) {
       bool ok = false;
       const uint cp = ref.startsWith("#x") ? ref.mid(2).toUInt(&ok, 16) : ref.mid(1).toUInt(&ok, 10);
-      const bool valid = ok && (cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
-                                (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF));
+      // Control characters 1 to 31 as well: the writer puts texts' control
+      // bytes this way, since raw ones would read as binary data.
+      const bool valid =
+          ok && ((cp >= 0x1 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF));
       if (!valid)
         return fail(QStringLiteral("the character reference &%1; is not valid").arg(QString::fromLatin1(ref)));
       if (cp < 0x80) {
@@ -354,7 +356,12 @@ QByteArray escapeText(const QByteArray& text) {
         if (i + 1 >= text.size() || text[i + 1] != '\n') out += '\n';
         break;
       default:
-        out += c;
+        // Tab and LF stand as they are; any other control byte as a
+        // reference, since the reader takes a raw one for binary data.
+        if (uchar(c) < 0x20 && c != '\t' && c != '\n')
+          out += "&#x" + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0') + ';';
+        else
+          out += c;
     }
   }
   return out;

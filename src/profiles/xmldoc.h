@@ -46,14 +46,17 @@ inline constexpr qint64 kMaxDocumentBytes = 1 << 20;
 
 // The writer's form: the declaration `<?xml version="1.0" encoding="utf-8"?>`,
 // one element per line indented by four spaces per level, CR LF after every
-// line, `<name/>` for an element without text or children, and the five
-// markup characters as entities. CR LF or a lone CR inside a text becomes LF.
+// line, `<name/>` for an element without text or children, the five markup
+// characters as entities, and control bytes other than tab, CR and LF as
+// character references such as "&#x01;", so that they read back unchanged.
+// CR LF or a lone CR inside a text becomes LF.
 [[nodiscard]] QByteArray write(const Document& doc);
 
 // Parses a whole file. An XML declaration, a UTF-8 byte-order mark,
 // comments, processing instructions and a simple DOCTYPE are skipped. Line
 // ends inside texts are normalised to LF as XML prescribes. Control bytes
-// other than tab, CR and LF are refused as binary data.
+// other than tab, CR and LF are refused as binary data when raw, and taken
+// as text when written as character references (XML 1.1 allows 1 to 31).
 [[nodiscard]] std::optional<Document> parse(const QByteArray& bytes, ParseError* error = nullptr);
 
 // Escapes one text the way the writer does (exposed for tests).

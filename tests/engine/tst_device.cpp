@@ -138,6 +138,60 @@ class TstDevice : public QObject {
     QCOMPARE(r.fields.text("RzEdit9"), relay2);
   }
 
+  // An answer shorter than its command needs changes no field and shows no
+  // message, even when an earlier, longer answer left its tail in the copy.
+  void shortAnswers_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("full");
+    QTest::addColumn<QByteArray>("cut");
+    QTest::addColumn<QStringList>("fields");
+    const QByteArray info = ffPadded("V1.2", 8) + ffPadded("861234567890123", 16) + hx("17");
+    const QStringList infoFields{"RzEdit12", "RzEdit13", "RzEdit14", "RzEdit11"};
+    QTest::newRow("device info, version only") << 0x05 << info << ffPadded("V9.9", 8) << infoFields;
+    QTest::newRow("device info, no signal") << 0x05 << info << info.left(24) << infoFields;
+    QTest::newRow("device info, empty") << 0x05 << info << QByteArray() << infoFields;
+    const QStringList ioFields{"RzEdit1", "RzEdit3", "RzEdit5", "RzEdit6", "RzEdit7", "RzEdit9"};
+    QTest::newRow("live readings, no relays") << 0x06 << hx("83 FF C8 01 0F 00 03") << hx("83 FF C8 01 00 00")
+                                              << ioFields;
+    QTest::newRow("live readings, empty") << 0x06 << hx("83 FF C8 01 0F 00 03") << QByteArray() << ioFields;
+    QTest::newRow("clock, five bytes") << 0x08 << hx("1A 0C 1F 17 3B 3A") << hx("1A 01 01 00 00") << QStringList();
+    QTest::newRow("clock set, no verdict") << 0x03 << hx("01") << QByteArray() << QStringList();
+  }
+  void shortAnswers() {
+    QFETCH(int, command);
+    QFETCH(QByteArray, full);
+    QFETCH(QByteArray, cut);
+    QFETCH(QStringList, fields);
+    test::EngineRig r;
+    r.openPort();
+    const auto run = [&] {
+      switch (command) {
+        case 0x05: ReadDeviceInfo(r.form); break;
+        case 0x06: ReadIoStatus(r.form); break;
+        case 0x08: ReadDeviceTime(r.form); break;
+        default: SetDeviceTime(r.form); break;
+      }
+    };
+    run();
+    r.line.inject(buildFrame(uint8_t(command), 0, full));
+    r.dialogs.shown.clear();
+    const auto before = [](const QString& name) { return QStringLiteral("before ") + name; };
+    for (const QString& f : fields) r.fields.setText(f, before(f));
+    r.fields.setDate("RzDateTimeEdit1", QDate(2020, 1, 2));
+    r.fields.setTime("RzDateTimeEdit2", QTime(3, 4, 5));
+    r.fields.setCell("tb_temp", 0, "tb_col_current", QStringLiteral("before"));
+    run();
+    r.line.inject(buildFrame(uint8_t(command), 0, cut));
+    QCOMPARE(r.fields.text("rzstspn2"), QStringLiteral("receive data status:answer too short"));
+    QVERIFY2(r.dialogs.shown.empty(), qPrintable(r.dialogs.take()));
+    for (const QString& f : fields) QCOMPARE(r.fields.text(f), before(f));
+    QCOMPARE(r.fields.date("RzDateTimeEdit1"), QDate(2020, 1, 2));
+    QCOMPARE(r.fields.time("RzDateTimeEdit2"), QTime(3, 4, 5));
+    QCOMPARE(r.fields.cell("tb_temp", 0, "tb_col_current").toString(), QStringLiteral("before"));
+    r.clock.advanceMs(2500);  // the answer ended the exchange: no time-out follows
+    QVERIFY(r.dialogs.shown.empty());
+  }
+
   void passwordChange_data() {
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("next");
@@ -149,6 +203,13 @@ class TstDevice : public QObject {
     QTest::newRow("new two characters") << "9068" << "12" << "dialog:    Wrong password length!   " << QByteArray();
     QTest::newRow("current five characters") << "90681" << "1234" << "dialog:    Wrong password length!   "
                                              << QByteArray();
+    // Four characters but not four bytes: "12中3" would make a 12-byte line.
+    const QString ascii = QStringLiteral("dialog:A password is 4 ASCII characters: letters, digits or signs, no "
+                                         "Chinese characters");
+    QTest::newRow("new with a Chinese character") << "9068" << "12中3" << ascii << QByteArray();
+    QTest::newRow("current with a Chinese character") << "90中8" << "1234" << ascii << QByteArray();
+    QTest::newRow("new with a Latin-1 letter") << "9068" << "12ä4" << ascii << QByteArray();
+    QTest::newRow("signs and letters") << "a#Z~" << "P 9!" << "box:    Data sent    " << QByteArray("a#Z~PP 9!\r\n");
   }
   void passwordChange() {
     QFETCH(QString, current);

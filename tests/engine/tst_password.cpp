@@ -45,6 +45,8 @@ class TstPassword : public QObject {
                            << "dialog:   password error   " << "";
     QTest::newRow("other command ignored") << buildFrame(0x05, 0, hx("01")) << "" << "" << "";
     QTest::newRow("check byte wrong") << bad << "" << "" << "receive sum error";
+    // With N = 0 the check byte (here 0x01) sits where data byte 1 would be.
+    QTest::newRow("no data byte") << buildFrame(0x01, 0, {}) << "" << "" << "receive data status:answer too short";
   }
   void answer() {
     QFETCH(QByteArray, answer);

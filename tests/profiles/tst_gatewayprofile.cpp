@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "base/codepage.h"
+#include "codec/codec.h"
 #include "profiles/xmlc.h"
 #include "profiles/xmldoc.h"
 #include "support/memoryfields.h"
@@ -149,6 +150,10 @@ class TstGatewayProfile : public QObject {
   void hexPacketsSurviveTheirBoxes();
   void edt59FollowsItsBox_data();
   void edt59FollowsItsBox();
+  void packetTextsSurviveSaveAndLoad_data();
+  void packetTextsSurviveSaveAndLoad();
+  void settingsKind_data();
+  void settingsKind();
 };
 
 void TstGatewayProfile::writerMatchesHandWrittenFile() {
@@ -520,6 +525,71 @@ void TstGatewayProfile::edt59FollowsItsBox() {
     QCOMPARE(f.text(QStringLiteral("edt59")), edt59);
     QCOMPARE((eager ? e.m : plain).enabled.value(QStringLiteral("edt59")), boxInFile);
   }
+}
+
+// A text packet read from the gateway may hold any byte but 0x00 (the end)
+// and 0xFF ("not set"); the profile must give the edit back as it was, so
+// that the next write sends the same packet. CR alone is left out: in any
+// text it becomes LF, as the profile's line-end rule says.
+void TstGatewayProfile::packetTextsSurviveSaveAndLoad_data() {
+  QTest::addColumn<QByteArray>("payload");
+  QByteArray all;
+  for (int b = 0x01; b <= 0xFE; ++b)
+    if (b != '\r') all += char(b);
+  for (qsizetype from = 0; from < all.size(); from += gx::params::kPacketPayload)
+    QTest::newRow(qPrintable(QStringLiteral("from 0x%1").arg(uchar(all[from]), 2, 16, QLatin1Char('0'))))
+        << all.mid(from, gx::params::kPacketPayload);
+}
+
+void TstGatewayProfile::packetTextsSurviveSaveAndLoad() {
+  QFETCH(QByteArray, payload);
+  MemoryFields a;
+  gx::test::RecordingDialogs dialogs;
+  std::array<uint8_t, gx::params::kPacketSize> device{};
+  std::copy(payload.begin(), payload.end(), device.begin());
+  device[gx::params::kPacketPayload] = uint8_t(payload.size());
+  gx::params::FieldCodec(a, dialogs).UnpackPacketField(device, QStringLiteral("RzEdit21"), QStringLiteral("chk1"));
+  a.setText(QStringLiteral("RzEdit8"), a.text(QStringLiteral("RzEdit21")));
+  QVERIFY(!a.text(QStringLiteral("RzEdit21")).isEmpty());
+
+  const QByteArray file = gx::xml::write(gx::profiles::BuildGatewayProfile(a));
+  gx::xml::ParseError err;
+  const auto doc = gx::xml::parse(file, &err);
+  QVERIFY2(doc, qPrintable(QStringLiteral("line %1: %2").arg(err.line).arg(err.reason)));
+  MemoryFields b;
+  QVERIFY(!gx::profiles::ApplyGatewayProfile(*doc->root.firstChild(), b));
+  QCOMPARE(b.text(QStringLiteral("RzEdit21")), a.text(QStringLiteral("RzEdit21")));
+  QCOMPARE(b.text(QStringLiteral("RzEdit8")), a.text(QStringLiteral("RzEdit8")));
+  QVERIFY(!b.checked(QStringLiteral("chk1")));
+
+  std::array<uint8_t, gx::params::kPacketSize> before{}, after{};
+  gx::params::FieldCodec(a, dialogs).PackPacketField(before, QStringLiteral("RzEdit21"), QStringLiteral("chk1"));
+  gx::params::FieldCodec(b, dialogs).PackPacketField(after, QStringLiteral("RzEdit21"), QStringLiteral("chk1"));
+  QCOMPARE(after, before);
+}
+
+void TstGatewayProfile::settingsKind_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<int>("kind");
+  const int gateway = int(gx::profiles::SettingsKind::Gateway), terminal = int(gx::profiles::SettingsKind::Terminal),
+            other = int(gx::profiles::SettingsKind::Other);
+  QTest::newRow("golden") << fixture("golden_gateway.xml") << gateway;
+  QTest::newRow("empty systeminf: every key missing") << QByteArray("<MyRoot><systeminf/></MyRoot>") << gateway;
+  QTest::newRow("one key, other element name, other case")
+      << QByteArray("<MyRoot><settings><1-2-DEVICEID>7</1-2-DEVICEID></settings></MyRoot>") << gateway;
+  QTest::newRow("a group control's key") << QByteArray("<MyRoot><s><RzEdit391>x</RzEdit391></s></MyRoot>") << gateway;
+  QTest::newRow("terminal profile") << fixture("terminal_profile.xml") << terminal;
+  QTest::newRow("systeminf of unknown keys")
+      << QByteArray("<MyRoot><systeminf><name0>t</name0></systeminf></MyRoot>") << other;
+  QTest::newRow("empty other element") << QByteArray("<MyRoot><options/></MyRoot>") << other;
+}
+
+void TstGatewayProfile::settingsKind() {
+  QFETCH(QByteArray, file);
+  QFETCH(int, kind);
+  const auto doc = gx::xml::parse(file);
+  QVERIFY(doc && doc->root.firstChild());
+  QCOMPARE(int(gx::profiles::IdentifySettings(*doc->root.firstChild())), kind);
 }
 
 QTEST_GUILESS_MAIN(TstGatewayProfile)

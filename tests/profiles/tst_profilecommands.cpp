@@ -257,6 +257,17 @@ void TstProfileCommands::loadRefusesUnusableFile_data() {
                          << "cannot be loaded: line 1: the file is empty.";
   QTest::newRow("missing") << "made:gone.xml"
                            << "cannot be loaded: it cannot be opened";
+  // Files of another kind are refused before the pages are reset.
+  QTest::newRow("terminal profile") << "terminal_profile.xml"
+                                    << "cannot be loaded: it is a terminal profile (settings element "
+                                       "<Registermode_>), not a gateway profile; load it with \"Load KX-TH setting\". "
+                                       "Nothing was changed.";
+  QTest::newRow("no gateway key") << "made:other.xml"
+                                  << "cannot be loaded: it is not a gateway profile: its settings element <options> "
+                                     "holds none of the gateway profile's keys. Nothing was changed.";
+  QTest::newRow("empty other element") << "made:bare.xml"
+                                       << "cannot be loaded: it is not a gateway profile: its settings element "
+                                          "<options> holds none of the gateway profile's keys.";
 }
 
 void TstProfileCommands::loadRefusesUnusableFile() {
@@ -277,6 +288,12 @@ void TstProfileCommands::loadRefusesUnusableFile() {
       QCOMPARE(QFileInfo(path).size(), gx::xml::kMaxDocumentBytes + 1);
     } else if (file.endsWith(QLatin1String("empty.xml"))) {
       writeFile(path, {});
+    } else if (file.endsWith(QLatin1String("other.xml"))) {
+      writeFile(path,
+                "<?xml version=\"1.0\"?>\r\n<MyRoot>\r\n<options>\r\n<DeviceId>7</DeviceId>\r\n"
+                "<password>1234</password>\r\n</options>\r\n</MyRoot>\r\n");
+    } else if (file.endsWith(QLatin1String("bare.xml"))) {
+      writeFile(path, "<MyRoot><options/></MyRoot>\r\n");
     }
   }
   Rig r(tmp.path());
@@ -303,8 +320,6 @@ void TstProfileCommands::loadStopsAtUnreadableKey_data() {
       << "empty_settings.xml"
       << "was loaded only in part: line 3, key \"1011-TempType\": the key is missing. The fields "
          "before this key hold the file's values; this key and the keys after it were not loaded.";
-  QTest::newRow("terminal profile") << "terminal_profile.xml"
-                                    << "was loaded only in part: line 3, key \"1011-TempType\": the key is missing.";
   QTest::newRow("hour 24") << "bad_hour.xml"
                            << "was loaded only in part: line 6, key \"1_time_hour\": out of range 0 to 23 (\"24\").";
 }

@@ -16,6 +16,7 @@ class TstXmlDoc : public QObject {
   void writerEscapes_data();
   void writerEscapes();
   void eightBitTextRoundTrips();
+  void everyByteButCrRoundTrips();
   void readerAccepts_data();
   void readerAccepts();
   void readerRefuses_data();
@@ -54,6 +55,9 @@ void TstXmlDoc::writerEscapes_data() {
   QTest::newRow("lone cr") << QByteArray("one\rtwo\r") << QByteArray("one\ntwo\n") << QByteArray("one\ntwo\n");
   QTest::newRow("blanks kept") << QByteArray("  x  ") << QByteArray("  x  ") << QByteArray("  x  ");
   QTest::newRow("entity text") << QByteArray("&amp;") << QByteArray("&amp;amp;") << QByteArray("&amp;");
+  QTest::newRow("control bytes") << QByteArray("a\x01\x08\x0B\x0C\x0E\x1F\tz\n")
+                                 << QByteArray("a&#x01;&#x08;&#x0B;&#x0C;&#x0E;&#x1F;\tz\n")
+                                 << QByteArray("a\x01\x08\x0B\x0C\x0E\x1F\tz\n");
 }
 
 void TstXmlDoc::writerEscapes() {
@@ -82,6 +86,21 @@ void TstXmlDoc::eightBitTextRoundTrips() {
   doc.root.add("systeminf").add("1-8-DeviceName", all);
   const auto back = gx::xml::parse(gx::xml::write(doc));
   QVERIFY(back);
+  QCOMPARE(back->root.firstChild()->child("1-8-DeviceName")->text, all);
+}
+
+void TstXmlDoc::everyByteButCrRoundTrips() {
+  // 0x01 to 0xFF in one text: the control bytes come back from their
+  // references, the rest stand as they are. CR follows the line-end rule.
+  QByteArray all;
+  for (int b = 0x01; b <= 0xFF; ++b)
+    if (b != '\r') all += char(b);
+  Document doc;
+  doc.root.name = "MyRoot";
+  doc.root.add("systeminf").add("1-8-DeviceName", all);
+  ParseError err;
+  const auto back = gx::xml::parse(gx::xml::write(doc), &err);
+  QVERIFY2(back, qPrintable(err.reason));
   QCOMPARE(back->root.firstChild()->child("1-8-DeviceName")->text, all);
 }
 

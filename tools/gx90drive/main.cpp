@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/codepage.h"
 #include "scenario.h"
 
 namespace {
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("gx90config"));
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  if (!gx::codepage::available()) {
+    std::fprintf(stderr, "gx90drive: %s\n", qPrintable(gx::codepage::missingMessage()));
+    return 1;
+  }
   const QStringList files = app.arguments().mid(1);
   if (files.size() == 1 && (files.first() == QLatin1String("--help") || files.first() == QLatin1String("-h"))) {
     printHelp();

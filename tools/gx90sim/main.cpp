@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "base/codepage.h"
 #include "link/frame.h"
 #include "sim/gateway.h"
 #include "sim/ptyserver.h"
@@ -35,6 +36,10 @@ QString defaultLinkPath() {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("gx90sim"));
+  if (!gx::codepage::available()) {
+    fprintf(stderr, "gx90sim: %s\n", qPrintable(gx::codepage::missingMessage()));
+    return 1;
+  }
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Plays a GX90 gateway on a pseudo-terminal."));

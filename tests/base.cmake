@@ -1,0 +1,2 @@
+# Base: the code page every text crosses to the device, profiles and CSV files.
+gx_test(tst_codepage base/tst_codepage.cpp)
