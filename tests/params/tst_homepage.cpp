@@ -148,12 +148,15 @@ class TstHomepage : public QObject {
   // A block the gateway refuses ends the write there: no success over it.
   void writeRefusedBlockStops_data() {
     QTest::addColumn<QByteArray>("data");  // the answer's data to step 2
-    QTest::newRow("data byte 1 is 0") << hx("00");
-    QTest::newRow("data byte 1 is 2") << hx("02");
-    QTest::newRow("no data byte") << QByteArray();
+    QTest::addColumn<QString>("status");
+    const QString refused = QStringLiteral("courses:write receive process:2/5 status:error");
+    QTest::newRow("data byte 1 is 0") << hx("00") << refused;
+    QTest::newRow("data byte 1 is 2") << hx("02") << refused;
+    QTest::newRow("no data byte") << QByteArray() << QStringLiteral("receive data status:answer too short");
   }
   void writeRefusedBlockStops() {
     QFETCH(QByteArray, data);
+    QFETCH(QString, status);
     Rig r;
     r.openPort();
     WriteGatewaySettings(r.form);
@@ -161,7 +164,7 @@ class TstHomepage : public QObject {
     r.line.inject(buildFrame(0x82, 0, hx("01")));
     r.takeSent();
     r.line.inject(buildFrame(0x82, 256, data));
-    QCOMPARE(r.pane("rzstspn2"), QStringLiteral("courses:write receive process:2/5 status:error"));
+    QCOMPARE(r.pane("rzstspn2"), status);
     QCOMPARE(r.pane("rzstspn3"), QStringLiteral("transfer stopped at step 2/5"));
     QVERIFY(r.line.written.empty());
     QVERIFY(r.buttons(true));
