@@ -352,12 +352,10 @@ QByteArray escapeText(const QByteArray& text) {
       case '>':
         out += "&gt;";
         break;
-      case '\r':
-        if (i + 1 >= text.size() || text[i + 1] != '\n') out += '\n';
-        break;
       default:
         // Tab and LF stand as they are; any other control byte as a
-        // reference, since the reader takes a raw one for binary data.
+        // reference: the reader takes a raw one for binary data, and a raw
+        // CR for a line end (a packet's CR must come back as CR).
         if (uchar(c) < 0x20 && c != '\t' && c != '\n')
           out += "&#x" + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0') + ';';
         else

@@ -177,7 +177,7 @@ void TstGatewayProfile::handWrittenFileLoads() {
   QVERIFY(!load(fixture("golden_gateway.xml"), f));
   QCOMPARE(f.text("RzEdit68"), QStringLiteral("a<b>&\"c'd"));
   QCOMPARE(f.text("RzEdit4"), QStringLiteral("网关 01"));
-  QCOMPARE(f.text("RzEdit8"), QStringLiteral("one\ntwo\nthree"));
+  QCOMPARE(f.text("RzEdit8"), QStringLiteral("one\r\ntwo\rthree"));
   QCOMPARE(f.text("edt111"), QStringLiteral("edt111"));
   QCOMPARE(f.text("RzEdit21"), QStringLiteral("RzEdit21"));
   QCOMPARE(f.index("cbb6"), -1);
@@ -529,13 +529,11 @@ void TstGatewayProfile::edt59FollowsItsBox() {
 
 // A text packet read from the gateway may hold any byte but 0x00 (the end)
 // and 0xFF ("not set"); the profile must give the edit back as it was, so
-// that the next write sends the same packet. CR alone is left out: in any
-// text it becomes LF, as the profile's line-end rule says.
+// that the next write sends the same packet.
 void TstGatewayProfile::packetTextsSurviveSaveAndLoad_data() {
   QTest::addColumn<QByteArray>("payload");
   QByteArray all;
-  for (int b = 0x01; b <= 0xFE; ++b)
-    if (b != '\r') all += char(b);
+  for (int b = 0x01; b <= 0xFE; ++b) all += char(b);
   for (qsizetype from = 0; from < all.size(); from += gx::params::kPacketPayload)
     QTest::newRow(qPrintable(QStringLiteral("from 0x%1").arg(uchar(all[from]), 2, 16, QLatin1Char('0'))))
         << all.mid(from, gx::params::kPacketPayload);

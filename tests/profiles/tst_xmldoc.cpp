@@ -16,7 +16,7 @@ class TstXmlDoc : public QObject {
   void writerEscapes_data();
   void writerEscapes();
   void eightBitTextRoundTrips();
-  void everyByteButCrRoundTrips();
+  void everyByteRoundTrips();
   void readerAccepts_data();
   void readerAccepts();
   void readerRefuses_data();
@@ -51,8 +51,8 @@ void TstXmlDoc::writerEscapes_data() {
   QTest::newRow("markup") << QByteArray("<a href=\"x\">&'</a>")
                           << QByteArray("&lt;a href=&quot;x&quot;&gt;&amp;&apos;&lt;/a&gt;")
                           << QByteArray("<a href=\"x\">&'</a>");
-  QTest::newRow("crlf") << QByteArray("one\r\ntwo") << QByteArray("one\ntwo") << QByteArray("one\ntwo");
-  QTest::newRow("lone cr") << QByteArray("one\rtwo\r") << QByteArray("one\ntwo\n") << QByteArray("one\ntwo\n");
+  QTest::newRow("crlf") << QByteArray("one\r\ntwo") << QByteArray("one&#x0D;\ntwo") << QByteArray("one\r\ntwo");
+  QTest::newRow("lone cr") << QByteArray("one\rtwo\r") << QByteArray("one&#x0D;two&#x0D;") << QByteArray("one\rtwo\r");
   QTest::newRow("blanks kept") << QByteArray("  x  ") << QByteArray("  x  ") << QByteArray("  x  ");
   QTest::newRow("entity text") << QByteArray("&amp;") << QByteArray("&amp;amp;") << QByteArray("&amp;");
   QTest::newRow("control bytes") << QByteArray("a\x01\x08\x0B\x0C\x0E\x1F\tz\n")
@@ -89,12 +89,11 @@ void TstXmlDoc::eightBitTextRoundTrips() {
   QCOMPARE(back->root.firstChild()->child("1-8-DeviceName")->text, all);
 }
 
-void TstXmlDoc::everyByteButCrRoundTrips() {
-  // 0x01 to 0xFF in one text: the control bytes come back from their
-  // references, the rest stand as they are. CR follows the line-end rule.
+void TstXmlDoc::everyByteRoundTrips() {
+  // 0x01 to 0xFF in one text: the control bytes (CR too) come back from
+  // their references, the rest stand as they are.
   QByteArray all;
-  for (int b = 0x01; b <= 0xFF; ++b)
-    if (b != '\r') all += char(b);
+  for (int b = 0x01; b <= 0xFF; ++b) all += char(b);
   Document doc;
   doc.root.name = "MyRoot";
   doc.root.add("systeminf").add("1-8-DeviceName", all);
@@ -128,6 +127,11 @@ void TstXmlDoc::readerAccepts_data() {
                          << QByteArray("<&>!");
   QTest::newRow("character references") << QByteArray("<r><s><a>&#65;&#x42;&#20013;</a></s></r>") << QByteArray("a")
                                         << QByteArray("AB") + gbkZhong;
+  // Files written before CR became a reference hold raw line ends in texts.
+  QTest::newRow("raw CR LF and lone CR in text") << QByteArray("<r><s><a>one\r\ntwo\rthree</a></s></r>")
+                                                 << QByteArray("a") << QByteArray("one\ntwo\nthree");
+  QTest::newRow("CR as reference") << QByteArray("<r><s><a>x&#x0D;&#13;y</a></s></r>") << QByteArray("a")
+                                   << QByteArray("x\r\ry");
   QTest::newRow("blank in end tag") << QByteArray("<r><s><a>x</a  ></s></r>") << QByteArray("a") << QByteArray("x");
   QTest::newRow("empty element forms") << QByteArray("<r><s><a></a><b/><c /></s></r>") << QByteArray("c")
                                        << QByteArray();
