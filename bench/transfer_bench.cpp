@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-  const QString link = QDir::temp().filePath(QStringLiteral("gx90sim-bench-%1").arg(QCoreApplication::applicationPid()));
+  const QString link =
+      QDir::temp().filePath(QStringLiteral("gx90sim-bench-%1").arg(QCoreApplication::applicationPid()));
   QProcess sim;
   sim.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../gx90sim"), {QStringLiteral("--link"), link});
   if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {

@@ -7,7 +7,6 @@ namespace gx {
 
 inline constexpr int kBufferSize = 300;  // receive buffers and response copies
 
-
 struct Bytes300 {
   std::array<uint8_t, kBufferSize> b{};
   uint8_t& at(int pos) { return b[size_t(pos - 1)]; }

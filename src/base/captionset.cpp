@@ -3,7 +3,10 @@
 namespace gx {
 
 namespace {
-#define C(key, cn, en) CaptionText{Txt::key, #key, {cn, en}}
+#define C(key, cn, en)         \
+  CaptionText {                \
+    Txt::key, #key, { cn, en } \
+  }
 const std::array<CaptionText, size_t(Txt::Count)> kTable{{
     C(TxtInput05V, "0~5V", "0~5V"),
     C(TxtTemperature, "温度", "temperature"),

@@ -42,8 +42,8 @@ class VirtualClock final : public Clock {
     bool operator<(const Key& o) const { return due != o.due ? due < o.due : seq < o.seq; }
   };
   struct Entry {
-    Slot* slot = nullptr;              // a timer, or
-    std::function<void()> call;        // a one-shot call
+    Slot* slot = nullptr;        // a timer, or
+    std::function<void()> call;  // a one-shot call
   };
   int64_t nowUs_ = 0;
   uint64_t seq_ = 0;

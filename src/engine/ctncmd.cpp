@@ -1,7 +1,7 @@
 #include "engine/ctncmd.h"
 
-#include "engine/commform.h"
 #include "base/fields.h"
+#include "engine/commform.h"
 
 namespace gx {
 

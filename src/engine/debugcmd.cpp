@@ -1,8 +1,8 @@
 #include "engine/debugcmd.h"
 
-#include "engine/commform.h"
-#include "base/fields.h"
 #include "base/codepage.h"
+#include "base/fields.h"
+#include "engine/commform.h"
 
 namespace gx {
 

@@ -1,9 +1,9 @@
 #include "engine/devicecommands.h"
 
+#include "base/fields.h"
 #include "engine/commform.h"
 #include "engine/debugcmd.h"
 #include "engine/devicequeries.h"
-#include "base/fields.h"
 #include "engine/textcommands.h"
 #include "link/opencom.h"
 

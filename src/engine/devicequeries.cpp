@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 
-#include "engine/commform.h"
 #include "base/fields.h"
 #include "codec/codec.h"
+#include "engine/commform.h"
 
 namespace gx {
 
@@ -79,9 +79,7 @@ void trelayctrl::OnAnswer() { form_.showinf.ShowReceiveStatus(QStringLiteral("re
 
 // ---- ttimeset
 
-ttimeset::ttimeset(CommForm& form) : thardcover(form) {
-  setupQuery(frame_, kRead, 0);
-}
+ttimeset::ttimeset(CommForm& form) : thardcover(form) { setupQuery(frame_, kRead, 0); }
 
 void ttimeset::SetMode(uint8_t mode) {
   frame_.command = mode;

@@ -3,8 +3,8 @@
 #include <QSet>
 #include <QTime>
 
-#include "base/fields.h"
 #include "base/codepage.h"
+#include "base/fields.h"
 #include "codec/codec.h"
 
 namespace gx::profiles {

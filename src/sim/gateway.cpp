@@ -15,10 +15,10 @@ constexpr int kRecordSize = 32;
 constexpr int kTerminalCount = 100;
 constexpr uint32_t kTerminalStride = 0x200;  // one KX-TH record slot per terminal number
 constexpr int kTerminalRecordSize = 330;
-constexpr uint32_t kSerialStride = 0x100;    // one KX-RS setting block per terminal number
-constexpr int kMaxRequestData = 256;         // a longer length field is noise, not a request
+constexpr uint32_t kSerialStride = 0x100;  // one KX-RS setting block per terminal number
+constexpr int kMaxRequestData = 256;       // a longer length field is noise, not a request
 constexpr int kMaxLineLength = 300;
-constexpr int kReceiveTimeoutMs = 1000;      // a half-received request is forgotten after this
+constexpr int kReceiveTimeoutMs = 1000;  // a half-received request is forgotten after this
 constexpr int kTrafficPeriodMs = 1000;
 constexpr int kSplitPauseMs = 900;
 constexpr int kDroppedBytes = 3;
@@ -52,11 +52,9 @@ constexpr NumberDefault kParamNumbers[] = {
     {10, 2, 3},        // copy of the Ethernet no-response reconnect count
     {314, 2, 0x0038},  // number 1 gets alarms, recoveries and power reports
     {374, 1, 0x01},    // cellular channel on, TCP
-    {408, 2, 5000},   {410, 2, 60},   {412, 2, 600},  {418, 2, 502},
-    {430, 2, 300},    {432, 2, 300},  {434, 2, 300},  {848, 2, 6000},
-    {858, 2, 120},    {860, 1, 3},    {861, 1, 3},
-    {1124, 2, 120},   {1126, 1, 3},   {1127, 1, 3},
-    {1129, 1, 0x02},  // time stamp in alarm SMS
+    {408, 2, 5000},   {410, 2, 60},   {412, 2, 600},  {418, 2, 502}, {430, 2, 300},
+    {432, 2, 300},    {434, 2, 300},  {848, 2, 6000}, {858, 2, 120}, {860, 1, 3},
+    {861, 1, 3},      {1124, 2, 120}, {1126, 1, 3},   {1127, 1, 3},  {1129, 1, 0x02},  // time stamp in alarm SMS
     {1130, 2, 60},
 };
 
@@ -68,8 +66,7 @@ constexpr OctetDefault kParamAddresses[] = {
     {414, {192, 168, 1, 200}},  // local IP
     {420, {255, 255, 255, 0}},  // subnet mask
     {424, {192, 168, 1, 1}},    // default gateway
-    {850, {114, 114, 114, 114}},
-    {854, {8, 8, 8, 8}},
+    {850, {114, 114, 114, 114}}, {854, {8, 8, 8, 8}},
 };
 
 struct TextDefault {
@@ -78,10 +75,7 @@ struct TextDefault {
   const char* text;
 };
 constexpr TextDefault kParamTexts[] = {
-    {34, 60, "GX90 cold store gateway"},
-    {94, 22, "13800138000"},
-    {376, 32, "iot.example.com"},
-    {436, 40, "CMNET"},
+    {34, 60, "GX90 cold store gateway"}, {94, 22, "13800138000"}, {376, 32, "iot.example.com"}, {436, 40, "CMNET"},
     {816, 32, "192.168.1.10"},
 };
 
@@ -109,15 +103,29 @@ struct TerminalDefault {
   int16_t temperatureNow, humidityNow;
 };
 const TerminalDefault kTerminals[] = {
-    {1, 5, 0x03, -100, 900, -300, 200,
+    {1,
+     5,
+     0x03,
+     -100,
+     900,
+     -300,
+     200,
      {"\xC0\xE4\xBF\xE2\xCE\xC2\xB6\xC8", "\xC0\xE4\xBF\xE2\xCA\xAA\xB6\xC8",  // cold-room temperature / humidity, GBK
       "Cold room too warm", "Cold room too humid", "Cold room too cold", "Cold room too dry",
       "Cold room temperature normal", "Cold room humidity normal"},
-     -182, 712},
-    {2, 10, 0x01, 300, 800, 100, 200,
+     -182,
+     712},
+    {2,
+     10,
+     0x01,
+     300,
+     800,
+     100,
+     200,
      {"Office temperature", "Office humidity", "Office too warm", "Office too humid", "Office too cold",
       "Office too dry", "Office temperature normal", "Office humidity normal"},
-     224, 447},
+     224,
+     447},
 };
 constexpr int kTerminalTextAt = 10;
 constexpr int kTerminalTextWidth = 40;
@@ -138,11 +146,11 @@ struct AlarmDefault {
 };
 constexpr int kAlarmYear = 25;
 constexpr AlarmDefault kAlarms[] = {
-    {1, 12, 30, 3, 12, 40, true, -85, 702},    // cold room too warm
-    {1, 12, 30, 3, 47, 5, true, -152, 698},    // and back
-    {2, 12, 31, 9, 5, 0, false, 214, 433},     // mains lost
-    {2, 12, 31, 9, 41, 30, true, 216, 431},    // mains back
-    {2, 12, 31, 14, 20, 15, true, 305, 812},   // office too warm and humid
+    {1, 12, 30, 3, 12, 40, true, -85, 702},   // cold room too warm
+    {1, 12, 30, 3, 47, 5, true, -152, 698},   // and back
+    {2, 12, 31, 9, 5, 0, false, 214, 433},    // mains lost
+    {2, 12, 31, 9, 41, 30, true, 216, 431},   // mains back
+    {2, 12, 31, 14, 20, 15, true, 305, 812},  // office too warm and humid
 };
 constexpr int kHistoryCount = 20;
 
@@ -216,7 +224,8 @@ Gateway::Gateway() : memory_(kMemorySize, 0xFF) {
     putLe16(r + 8, t.humLow);
     for (int k = 0; k < 8; ++k) putText(r + kTerminalTextAt + k * kTerminalTextWidth, kTerminalTextWidth, t.texts[k]);
   }
-  for (const SerialDefault& s : kSerialTerminals) memory_[kSerialBase + uint32_t(s.number - 1) * kSerialStride] = s.setting;
+  for (const SerialDefault& s : kSerialTerminals)
+    memory_[kSerialBase + uint32_t(s.number - 1) * kSerialStride] = s.setting;
 
   // Half-hourly history of the two demo terminals, with one mains dip.
   const QDateTime historyStart(QDate(2025, 12, 31), QTime(8, 0, 0));
@@ -282,7 +291,8 @@ QByteArray Gateway::read(uint32_t address, int length) const {
 }
 
 void Gateway::write(uint32_t address, const QByteArray& bytes) {
-  for (int i = 0; i < bytes.size() && address + uint32_t(i) < memory_.size(); ++i) memory_[address + i] = uint8_t(bytes[i]);
+  for (int i = 0; i < bytes.size() && address + uint32_t(i) < memory_.size(); ++i)
+    memory_[address + i] = uint8_t(bytes[i]);
 }
 
 void Gateway::injectFault(Fault fault, int times) {

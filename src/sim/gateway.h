@@ -25,12 +25,12 @@ enum class Fault {
 class Gateway {
  public:
   // Memory areas, by byte address.
-  static constexpr uint32_t kParamBase = 0x0;          // 1132-byte parameter image
+  static constexpr uint32_t kParamBase = 0x0;  // 1132-byte parameter image
   static constexpr uint32_t kParamSize = 1132;
-  static constexpr uint32_t kTerminalBase = 0x1000;     // KX-TH terminal records
-  static constexpr uint32_t kSerialBase = 0x10000;      // KX-RS serial settings
-  static constexpr uint32_t kHistoryBase = 0x40000;     // history records, 32 bytes each
-  static constexpr uint32_t kAlarmBase = 0x50000;       // alarm records, 32 bytes each
+  static constexpr uint32_t kTerminalBase = 0x1000;  // KX-TH terminal records
+  static constexpr uint32_t kSerialBase = 0x10000;   // KX-RS serial settings
+  static constexpr uint32_t kHistoryBase = 0x40000;  // history records, 32 bytes each
+  static constexpr uint32_t kAlarmBase = 0x50000;    // alarm records, 32 bytes each
   static constexpr uint32_t kMemorySize = 0x60000;
 
   Gateway();

@@ -1,15 +1,16 @@
 #include "sim/ptyserver.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "sim/gateway.h"
 
@@ -24,7 +25,9 @@ constexpr int kTickMs = 250;
 // as bytes on an unconnected wire would be.
 constexpr int64_t kBlockedDropUs = 1'000'000;
 
-QString systemError(const char* what) { return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(strerror(errno))); }
+QString systemError(const char* what) {
+  return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(strerror(errno)));
+}
 
 }  // namespace
 

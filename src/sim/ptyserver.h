@@ -65,7 +65,7 @@ class PacedWriter {
   QElapsedTimer clock_;
   QTimer timer_;
   std::deque<Piece> queue_;
-  int64_t freeUs_ = 0;        // when the last queued byte is through
+  int64_t freeUs_ = 0;  // when the last queued byte is through
   int64_t blockedSinceUs_ = -1;
 };
 
@@ -97,7 +97,7 @@ class PtyServer {
   std::unique_ptr<PacedWriter> writer_;
   QTimer tick_;
   QElapsedTimer sinceTick_;
-  int64_t rxFreeUs_ = 0;      // when the program's last byte would be through the wire
+  int64_t rxFreeUs_ = 0;  // when the program's last byte would be through the wire
   int64_t answerFromUs_ = 0;
 };
 

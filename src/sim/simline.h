@@ -14,7 +14,7 @@ namespace gx {
 class Clock;
 class Timer;
 class VirtualClock;
-}
+}  // namespace gx
 
 namespace gx::sim {
 

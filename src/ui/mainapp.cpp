@@ -37,7 +37,7 @@ QString systemLanguageName() {
   if (loc.language() == QLocale::Chinese) {
     name = QStringLiteral("Chinese (%1, %2)")
                .arg(loc.script() == QLocale::TraditionalChineseScript ? QStringLiteral("Traditional")
-                                                                       : QStringLiteral("Simplified"),
+                                                                      : QStringLiteral("Simplified"),
                     QLocale::territoryToString(loc.territory()));
   } else if (loc.territory() != QLocale::AnyTerritory) {
     name += QStringLiteral(" (") + QLocale::territoryToString(loc.territory()) + QLatin1Char(')');

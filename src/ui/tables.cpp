@@ -54,8 +54,8 @@ std::span<const NavButtonDef> navButtonTable() { return kNavButtons; }
 
 std::span<const std::span<const ControlDef>> controlTables() {
   static const std::span<const ControlDef> tables[] = {
-      shellControls(),          basicPageControls(),    numbersPageControls(),     ioPageControls(),
-      timersPageControls(),     cellularPageControls(), ethernetPageControls(),    serialPageControls(),
+      shellControls(),          basicPageControls(),    numbersPageControls(),      ioPageControls(),
+      timersPageControls(),     cellularPageControls(), ethernetPageControls(),     serialPageControls(),
       secondSetsPageControls(), terminalPageControls(), terminalListPageControls(), recordPagesControls(),
       firstGenPagesControls(),
   };

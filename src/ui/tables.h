@@ -22,35 +22,35 @@ enum class Kind : uint8_t {
   Button,
   Edit,
   ReadOnlyEdit,
-  Combo,       // drop-down that also takes typed text
-  ListCombo,   // drop-down list only
+  Combo,      // drop-down that also takes typed text
+  ListCombo,  // drop-down list only
   Check,
-  Label,       // a caption; several lines are separated by "¦" in the texts
-  Group,       // a titled box; a container for the rows that name it as parent
-  Panel,       // an untitled container
-  List,        // list box
+  Label,  // a caption; several lines are separated by "¦" in the texts
+  Group,  // a titled box; a container for the rows that name it as parent
+  Panel,  // an untitled container
+  List,   // list box
   DateEdit,
   TimeEdit,
-  Grid,        // a data grid; its columns and rows come from the grid tables
-  Pane,        // status pane
+  Grid,  // a data grid; its columns and rows come from the grid tables
+  Pane,  // status pane
   Progress,
 };
 
 struct ControlDef {
   const char* name = nullptr;
   Kind kind = Kind::Label;
-  const char* parent = nullptr;  // RzToolbar1, rzstsbr1, a page, a group or a panel
-  uint8_t line = 0;              // grid line inside the parent
-  uint8_t span = 1;              // grid columns it takes
-  Texts caption{};               // captions (labels, buttons, checks, groups); design caption when not in the sets
-  bool inCaptionSet = false;     // the caption passes assign it (otherwise the first text stays in both languages)
-  int max = 0;                   // most characters the user can type; 0 for no limit
-  const char* text = nullptr;    // default text of an edit, or of a combo with no selection
-  Texts items{};                 // combo items per language, separated by '|'
+  const char* parent = nullptr;    // RzToolbar1, rzstsbr1, a page, a group or a panel
+  uint8_t line = 0;                // grid line inside the parent
+  uint8_t span = 1;                // grid columns it takes
+  Texts caption{};                 // captions (labels, buttons, checks, groups); design caption when not in the sets
+  bool inCaptionSet = false;       // the caption passes assign it (otherwise the first text stays in both languages)
+  int max = 0;                     // most characters the user can type; 0 for no limit
+  const char* text = nullptr;      // default text of an edit, or of a combo with no selection
+  Texts items{};                   // combo items per language, separated by '|'
   bool itemsInCaptionSet = false;  // refilled by the caption passes, keeping the selected index
-  int selected = -1;             // default item of a combo (-1: none)
-  bool checked = false;          // default of a check box
-  bool hidden = false;           // never shown; still read and written by name
+  int selected = -1;               // default item of a combo (-1: none)
+  bool checked = false;            // default of a check box
+  bool hidden = false;             // never shown; still read and written by name
   bool disabled = false;
   const char* format = nullptr;  // date and time edits: display format ("MM/dd/yyyy", "hh:mm:ss")
 };
@@ -67,7 +67,7 @@ struct NavButtonDef {
   const char* name;
   const char* group;  // RzGroup1 or RzGroup2
   Texts caption;
-  const char* page;   // the page it brings forward
+  const char* page;  // the page it brings forward
   bool hidden;
 };
 
@@ -84,17 +84,17 @@ struct NavGroupDef {
 
 // The tables of each page live in src/ui/pages/ (one file per page or pair).
 std::span<const ControlDef> shellControls();
-std::span<const ControlDef> basicPageControls();       // TabSheet1
-std::span<const ControlDef> numbersPageControls();     // TabSheet2
-std::span<const ControlDef> ioPageControls();          // TabSheet3
-std::span<const ControlDef> timersPageControls();      // TabSheet4
-std::span<const ControlDef> cellularPageControls();    // TabSheet_GPRS1
-std::span<const ControlDef> ethernetPageControls();    // TabSheet_Eth
-std::span<const ControlDef> serialPageControls();      // TabSheet8
-std::span<const ControlDef> secondSetsPageControls();  // TabSheet6, TabSheet7
-std::span<const ControlDef> terminalPageControls();    // rztbsht_slave2
+std::span<const ControlDef> basicPageControls();         // TabSheet1
+std::span<const ControlDef> numbersPageControls();       // TabSheet2
+std::span<const ControlDef> ioPageControls();            // TabSheet3
+std::span<const ControlDef> timersPageControls();        // TabSheet4
+std::span<const ControlDef> cellularPageControls();      // TabSheet_GPRS1
+std::span<const ControlDef> ethernetPageControls();      // TabSheet_Eth
+std::span<const ControlDef> serialPageControls();        // TabSheet8
+std::span<const ControlDef> secondSetsPageControls();    // TabSheet6, TabSheet7
+std::span<const ControlDef> terminalPageControls();      // rztbsht_slave2
 std::span<const ControlDef> terminalListPageControls();  // TabSheet5
-std::span<const ControlDef> recordPagesControls();     // TabSheet11, rztbsht_alarmRecord
-std::span<const ControlDef> firstGenPagesControls();   // TabSheet9, TabSheet10, TabSheet12
+std::span<const ControlDef> recordPagesControls();       // TabSheet11, rztbsht_alarmRecord
+std::span<const ControlDef> firstGenPagesControls();     // TabSheet9, TabSheet10, TabSheet12
 
 }  // namespace gx::ui

@@ -259,7 +259,7 @@ class TstCommands : public QObject {
     r.line.inject(buildFrame(0x83, 0, hx("01")));  // answered: the reader waits for the pacing tick
     r.clock.advanceMs(3600);                       // tmr4 ticks at 1200, 2400, 3600
     QVERIFY(r.line.written.empty());
-    r.clock.advanceMs(400);                        // the check at 4000 ms sees A = 3
+    r.clock.advanceMs(400);  // the check at 4000 ms sees A = 3
     QCOMPARE(r.takeSent(), hx("23 83 00 00 00 00 00 00 83"));
     QCOMPARE(r.form.counterA, uint8_t(0));
     QCOMPARE(r.fields.texts.value("Label17"), QStringLiteral("3"));

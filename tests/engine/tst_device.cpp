@@ -93,11 +93,21 @@ class TstDevice : public QObject {
     QByteArray last;
     for (QChar b : buttons) {
       switch (b.toLatin1()) {
-        case '1': SwitchRelay(r.form, 1, true); break;
-        case '2': SwitchRelay(r.form, 2, true); break;
-        case '5': SwitchRelay(r.form, 1, false); break;
-        case '6': SwitchRelay(r.form, 2, false); break;
-        default: SendRelayState(r.form); break;
+        case '1':
+          SwitchRelay(r.form, 1, true);
+          break;
+        case '2':
+          SwitchRelay(r.form, 2, true);
+          break;
+        case '5':
+          SwitchRelay(r.form, 1, false);
+          break;
+        case '6':
+          SwitchRelay(r.form, 2, false);
+          break;
+        default:
+          SendRelayState(r.form);
+          break;
       }
       last = r.takeSent();
       r.line.inject(buildFrame(0x07, 0, QByteArray()));
@@ -112,8 +122,14 @@ class TstDevice : public QObject {
     QTest::addColumn<QString>("din2");
     QTest::addColumn<QString>("relay1");
     QTest::addColumn<QString>("relay2");
-    QTest::newRow("English") << false << "duanlu" << "open circuit" << "close" << "open";
-    QTest::newRow("Chinese") << true << "短路" << "开路" << "闭合" << "断开";
+    QTest::newRow("English") << false << "duanlu"
+                             << "open circuit"
+                             << "close"
+                             << "open";
+    QTest::newRow("Chinese") << true << "短路"
+                             << "开路"
+                             << "闭合"
+                             << "断开";
   }
   void liveReadings() {
     QFETCH(bool, chinese);
@@ -151,8 +167,8 @@ class TstDevice : public QObject {
     QTest::newRow("device info, no signal") << 0x05 << info << info.left(24) << infoFields;
     QTest::newRow("device info, empty") << 0x05 << info << QByteArray() << infoFields;
     const QStringList ioFields{"RzEdit1", "RzEdit3", "RzEdit5", "RzEdit6", "RzEdit7", "RzEdit9"};
-    QTest::newRow("live readings, no relays") << 0x06 << hx("83 FF C8 01 0F 00 03") << hx("83 FF C8 01 00 00")
-                                              << ioFields;
+    QTest::newRow("live readings, no relays")
+        << 0x06 << hx("83 FF C8 01 0F 00 03") << hx("83 FF C8 01 00 00") << ioFields;
     QTest::newRow("live readings, empty") << 0x06 << hx("83 FF C8 01 0F 00 03") << QByteArray() << ioFields;
     QTest::newRow("clock, five bytes") << 0x08 << hx("1A 0C 1F 17 3B 3A") << hx("1A 01 01 00 00") << QStringList();
     QTest::newRow("clock set, no verdict") << 0x03 << hx("01") << QByteArray() << QStringList();
@@ -166,10 +182,18 @@ class TstDevice : public QObject {
     r.openPort();
     const auto run = [&] {
       switch (command) {
-        case 0x05: ReadDeviceInfo(r.form); break;
-        case 0x06: ReadIoStatus(r.form); break;
-        case 0x08: ReadDeviceTime(r.form); break;
-        default: SetDeviceTime(r.form); break;
+        case 0x05:
+          ReadDeviceInfo(r.form);
+          break;
+        case 0x06:
+          ReadIoStatus(r.form);
+          break;
+        case 0x08:
+          ReadDeviceTime(r.form);
+          break;
+        default:
+          SetDeviceTime(r.form);
+          break;
       }
     };
     run();
@@ -197,19 +221,34 @@ class TstDevice : public QObject {
     QTest::addColumn<QString>("next");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QByteArray>("sent");
-    QTest::newRow("valid") << "9068" << "1234" << "box:    Data sent    " << QByteArray("9068P1234\r\n");
-    QTest::newRow("new empty") << "9068" << "" << "dialog:The password cannot be empty!" << QByteArray();
-    QTest::newRow("current empty, new short") << "" << "12" << "dialog:The password cannot be empty!" << QByteArray();
-    QTest::newRow("new two characters") << "9068" << "12" << "dialog:    Wrong password length!   " << QByteArray();
-    QTest::newRow("current five characters") << "90681" << "1234" << "dialog:    Wrong password length!   "
-                                             << QByteArray();
+    QTest::newRow("valid") << "9068"
+                           << "1234"
+                           << "box:    Data sent    " << QByteArray("9068P1234\r\n");
+    QTest::newRow("new empty") << "9068"
+                               << ""
+                               << "dialog:The password cannot be empty!" << QByteArray();
+    QTest::newRow("current empty, new short") << ""
+                                              << "12"
+                                              << "dialog:The password cannot be empty!" << QByteArray();
+    QTest::newRow("new two characters") << "9068"
+                                        << "12"
+                                        << "dialog:    Wrong password length!   " << QByteArray();
+    QTest::newRow("current five characters") << "90681"
+                                             << "1234"
+                                             << "dialog:    Wrong password length!   " << QByteArray();
     // Four characters but not four bytes: "12中3" would make a 12-byte line.
-    const QString ascii = QStringLiteral("dialog:A password is 4 ASCII characters: letters, digits or signs, no "
-                                         "Chinese characters");
-    QTest::newRow("new with a Chinese character") << "9068" << "12中3" << ascii << QByteArray();
-    QTest::newRow("current with a Chinese character") << "90中8" << "1234" << ascii << QByteArray();
-    QTest::newRow("new with a Latin-1 letter") << "9068" << "12ä4" << ascii << QByteArray();
-    QTest::newRow("signs and letters") << "a#Z~" << "P 9!" << "box:    Data sent    " << QByteArray("a#Z~PP 9!\r\n");
+    const QString ascii = QStringLiteral(
+        "dialog:A password is 4 ASCII characters: letters, digits or signs, no "
+        "Chinese characters");
+    QTest::newRow("new with a Chinese character") << "9068"
+                                                  << "12中3" << ascii << QByteArray();
+    QTest::newRow("current with a Chinese character") << "90中8"
+                                                      << "1234" << ascii << QByteArray();
+    QTest::newRow("new with a Latin-1 letter") << "9068"
+                                               << "12ä4" << ascii << QByteArray();
+    QTest::newRow("signs and letters") << "a#Z~"
+                                       << "P 9!"
+                                       << "box:    Data sent    " << QByteArray("a#Z~PP 9!\r\n");
   }
   void passwordChange() {
     QFETCH(QString, current);
@@ -244,7 +283,8 @@ class TstDevice : public QObject {
                                << QStringList{"ask:Reboot device?", "dialog:        Exit         "} << QByteArray();
     // A closed port is reported; no success is claimed after it.
     QTest::newRow("reboot, port closed") << true << true << false
-                                         << QStringList{"ask:Reboot device?", "box:Com Port Open Failure"} << QByteArray();
+                                         << QStringList{"ask:Reboot device?", "box:Com Port Open Failure"}
+                                         << QByteArray();
   }
   void resetAndReboot() {
     QFETCH(bool, reboot);
@@ -306,7 +346,8 @@ class TstDevice : public QObject {
     QTest::addColumn<QByteArray>("echo");
     QTest::addColumn<bool>("matches");
     QTest::newRow("0x30 as 30") << int(tdebugcmd::kRs232) << QByteArray("DBG MODE: 30\r\n") << true;
-    QTest::newRow("0x3C as 3C") << int(tdebugcmd::kRs232 | tdebugcmd::kEthernet) << QByteArray("DBG MODE: 3C\r\n") << true;
+    QTest::newRow("0x3C as 3C") << int(tdebugcmd::kRs232 | tdebugcmd::kEthernet) << QByteArray("DBG MODE: 3C\r\n")
+                                << true;
     QTest::newRow("0x03 as 3") << int(tdebugcmd::kGprs) << QByteArray("DBG MODE: 3\r\n") << true;
     QTest::newRow("0x0C as c") << int(tdebugcmd::kEthernet) << QByteArray("DBG MODE: c\r\n") << true;
     QTest::newRow("0x0C as C does not match") << int(tdebugcmd::kEthernet) << QByteArray("DBG MODE: C\r\n") << false;

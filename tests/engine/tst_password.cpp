@@ -40,13 +40,22 @@ class TstPassword : public QObject {
     QTest::addColumn<QString>("status");
     QByteArray bad = buildFrame(0x01, 0, hx("01"));
     bad[bad.size() - 1] = char(bad.back() ^ 0x40);
-    QTest::newRow("correct") << buildFrame(0x01, 0, hx("01")) << "box:  Password correct!  " << "box:密码正确!" << "";
+    QTest::newRow("correct") << buildFrame(0x01, 0, hx("01")) << "box:  Password correct!  "
+                             << "box:密码正确!"
+                             << "";
     QTest::newRow("wrong") << buildFrame(0x01, 0, hx("00")) << "dialog:   password error   "
-                           << "dialog:   password error   " << "";
-    QTest::newRow("other command ignored") << buildFrame(0x05, 0, hx("01")) << "" << "" << "";
-    QTest::newRow("check byte wrong") << bad << "" << "" << "receive sum error";
+                           << "dialog:   password error   "
+                           << "";
+    QTest::newRow("other command ignored") << buildFrame(0x05, 0, hx("01")) << ""
+                                           << ""
+                                           << "";
+    QTest::newRow("check byte wrong") << bad << ""
+                                      << ""
+                                      << "receive sum error";
     // With N = 0 the check byte (here 0x01) sits where data byte 1 would be.
-    QTest::newRow("no data byte") << buildFrame(0x01, 0, {}) << "" << "" << "receive data status:answer too short";
+    QTest::newRow("no data byte") << buildFrame(0x01, 0, {}) << ""
+                                  << ""
+                                  << "receive data status:answer too short";
   }
   void answer() {
     QFETCH(QByteArray, answer);

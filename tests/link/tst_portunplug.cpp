@@ -58,7 +58,8 @@ class TstPortUnplug : public QObject {
     fields.texts["RzEdit15"] = QStringLiteral("9068");
     form.command<Slot::password>()->Execute();
     const QByteArray request = readSome(pty.master, 13);
-    QCOMPARE(request, QByteArray::fromHex("2301000000000004393036380" "2"));
+    QCOMPARE(request, QByteArray::fromHex("2301000000000004393036380"
+                                          "2"));
 
     // Half an answer arrives, then the device is gone.
     const QByteArray answer = buildFrame(0x01, 0, QByteArray(1, 1));

@@ -128,8 +128,8 @@ void TstXmlDoc::readerAccepts_data() {
   QTest::newRow("character references") << QByteArray("<r><s><a>&#65;&#x42;&#20013;</a></s></r>") << QByteArray("a")
                                         << QByteArray("AB") + gbkZhong;
   // Files written before CR became a reference hold raw line ends in texts.
-  QTest::newRow("raw CR LF and lone CR in text") << QByteArray("<r><s><a>one\r\ntwo\rthree</a></s></r>")
-                                                 << QByteArray("a") << QByteArray("one\ntwo\nthree");
+  QTest::newRow("raw CR LF and lone CR in text")
+      << QByteArray("<r><s><a>one\r\ntwo\rthree</a></s></r>") << QByteArray("a") << QByteArray("one\ntwo\nthree");
   QTest::newRow("CR as reference") << QByteArray("<r><s><a>x&#x0D;&#13;y</a></s></r>") << QByteArray("a")
                                    << QByteArray("x\r\ry");
   QTest::newRow("blank in end tag") << QByteArray("<r><s><a>x</a  ></s></r>") << QByteArray("a") << QByteArray("x");

@@ -109,21 +109,21 @@ class TstGateway : public QObject {
     QTest::newRow("set clock") << buildFrame(cmd::SetClock, 0, bytes({26, 3, 16, 9, 30, 5})) << 1 << ByteChecks{{1, 1}};
     QTest::newRow("set clock, month 13") << buildFrame(cmd::SetClock, 0, bytes({26, 13, 16, 9, 30, 5})) << 1
                                          << ByteChecks{{1, 0}};
-    QTest::newRow("set clock, erased bytes") << buildFrame(cmd::SetClock, 0, QByteArray(6, char(0xFF))) << 1
-                                             << ByteChecks{{1, 0}};
+    QTest::newRow("set clock, erased bytes")
+        << buildFrame(cmd::SetClock, 0, QByteArray(6, char(0xFF))) << 1 << ByteChecks{{1, 0}};
     QTest::newRow("device info") << buildFrame(cmd::DeviceInfo, 0, {}) << 25 << ByteChecks{};
     QTest::newRow("live readings") << buildFrame(cmd::LiveReadings, 0, {}) << -1 << ByteChecks{};
     QTest::newRow("relays") << buildFrame(cmd::Relays, 0, bytes({3})) << -1 << ByteChecks{};
     QTest::newRow("read clock") << buildFrame(cmd::ReadClock, 0, {}) << 6 << ByteChecks{};
     QTest::newRow("block write") << buildFrame(cmd::BlockWrite, 256, QByteArray(256, 0x55)) << 1 << ByteChecks{{1, 1}};
-    QTest::newRow("block write past the end") << buildFrame(cmd::BlockWrite, Gateway::kMemorySize - 128, QByteArray(256, 0x55))
-                                              << 1 << ByteChecks{{1, 0}};
+    QTest::newRow("block write past the end")
+        << buildFrame(cmd::BlockWrite, Gateway::kMemorySize - 128, QByteArray(256, 0x55)) << 1 << ByteChecks{{1, 0}};
     QTest::newRow("block read") << blockRead(1024) << 256 << ByteChecks{};
     QTest::newRow("erase records") << buildFrame(cmd::EraseRecords, 0, bytes({0xFF})) << 1 << ByteChecks{};
-    QTest::newRow("current values, step 1") << buildFrame(cmd::CurrentValues, 0, QByteArray(128, char(0xFF))) << 256
-                                            << ByteChecks{};
-    QTest::newRow("current values, step 2") << buildFrame(cmd::CurrentValues, 128, QByteArray(128, char(0xFF))) << 256
-                                            << ByteChecks{};
+    QTest::newRow("current values, step 1")
+        << buildFrame(cmd::CurrentValues, 0, QByteArray(128, char(0xFF))) << 256 << ByteChecks{};
+    QTest::newRow("current values, step 2")
+        << buildFrame(cmd::CurrentValues, 128, QByteArray(128, char(0xFF))) << 256 << ByteChecks{};
   }
   void answersEveryCommand() {
     QFETCH(QByteArray, request);
@@ -332,7 +332,9 @@ class TstGateway : public QObject {
 
   void currentValuesSecondStepCoversLastTerminals() {
     Rig rig;
-    const auto secondStep = [&] { return dataOf(rig.ask(buildFrame(cmd::CurrentValues, 128, QByteArray(128, char(0xFF))))); };
+    const auto secondStep = [&] {
+      return dataOf(rig.ask(buildFrame(cmd::CurrentValues, 128, QByteArray(128, char(0xFF)))));
+    };
     // Terminal 70 sits at table bytes 276..279, i.e. bytes 20..23 of the second answer.
     QCOMPARE(secondStep().mid(20, 4), QByteArray(4, char(0xFF)));
     QByteArray record(256, char(0xFF));
@@ -387,8 +389,8 @@ class TstGateway : public QObject {
     QTest::newRow("two requests in one piece") << QList<QByteArray>{info + write} << 2 << 0;
     QTest::newRow("split inside the length field") << QList<QByteArray>{write.left(7), write.mid(7)} << 1 << 0;
     QTest::newRow("damaged request ignored") << QList<QByteArray>{bad} << 0 << 0;
-    QTest::newRow("noise before a request") << QList<QByteArray>{bytes({0x23, 0x41, 0, 0, 0, 0, 0x7F, 0x7F}), info}
-                                            << 1 << 8;
+    QTest::newRow("noise before a request")
+        << QList<QByteArray>{bytes({0x23, 0x41, 0, 0, 0, 0, 0x7F, 0x7F}), info} << 1 << 8;
     QTest::newRow("line then frame") << QList<QByteArray>{gx::textLine("DBG=0") + info} << 2 << 0;
   }
   void requestsInAnyChunking() {
@@ -441,18 +443,20 @@ class TstGateway : public QObject {
     rig.gw.injectFault(Fault(fault));
     const QByteArray a = rig.ask(request);
     QCOMPARE(int(rig.pieces.size()), pieces);
-    if (pieces == 0) QVERIFY(a.isEmpty());
-    else QCOMPARE(frameCheckOk(a), checkOk);
+    if (pieces == 0)
+      QVERIFY(a.isEmpty());
+    else
+      QCOMPARE(frameCheckOk(a), checkOk);
     if (pieces > 0) {
-    QCOMPARE(a[1] == good[1], commandKept);
-    QCOMPARE(addressOf(a) == addressOf(good), addressKept);
-    if (Fault(fault) == Fault::SplitFrame) {
-      QCOMPARE(a, good);
-      QVERIFY(rig.pieces[0].bytes.size() > 0 && rig.pieces[1].bytes.size() > 0);
-      QVERIFY(rig.pieces[1].pauseMs >= 800);  // longer than the program's flush window
-    }
-    if (Fault(fault) == Fault::DropBytes) QVERIFY(a.size() < good.size());
-    if (Fault(fault) == Fault::BadCheck) QCOMPARE(a.chopped(1), good.chopped(1));
+      QCOMPARE(a[1] == good[1], commandKept);
+      QCOMPARE(addressOf(a) == addressOf(good), addressKept);
+      if (Fault(fault) == Fault::SplitFrame) {
+        QCOMPARE(a, good);
+        QVERIFY(rig.pieces[0].bytes.size() > 0 && rig.pieces[1].bytes.size() > 0);
+        QVERIFY(rig.pieces[1].pauseMs >= 800);  // longer than the program's flush window
+      }
+      if (Fault(fault) == Fault::DropBytes) QVERIFY(a.size() < good.size());
+      if (Fault(fault) == Fault::BadCheck) QCOMPARE(a.chopped(1), good.chopped(1));
     }
     // The next answer is sound again.
     QCOMPARE(rig.ask(request), good);

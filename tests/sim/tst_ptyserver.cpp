@@ -1,9 +1,10 @@
 // The gateway served on a real pseudo-terminal, talked to through the slave
 // side as a serial program would.
-#include <QSerialPort>
-#include <QtTest>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <QSerialPort>
+#include <QtTest>
 
 #include "link/frame.h"
 #include "sim/gateway.h"
@@ -16,10 +17,13 @@ namespace cmd = gx::cmd;
 
 namespace {
 
-int openSlave(const QString& path) { return ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK); }
+int openSlave(const QString& path) {
+  return ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+}
 
 // Reads until `count` bytes are in or the time is up, keeping the server's event loop going.
-QByteArray readBytes(int fd, int count, int timeoutMs, qint64* doneAfterUs = nullptr, const QElapsedTimer* since = nullptr) {
+QByteArray readBytes(int fd, int count, int timeoutMs, qint64* doneAfterUs = nullptr,
+                     const QElapsedTimer* since = nullptr) {
   QByteArray got;
   QElapsedTimer t;
   t.start();

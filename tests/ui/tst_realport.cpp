@@ -32,7 +32,8 @@ class TstRealPort : public QObject {
 
  private slots:
   void initTestCase() {
-    const QString link = QDir::temp().filePath(QStringLiteral("gx90sim-test-%1").arg(QCoreApplication::applicationPid()));
+    const QString link =
+        QDir::temp().filePath(QStringLiteral("gx90sim-test-%1").arg(QCoreApplication::applicationPid()));
     sim_.start(QStringLiteral(GX90SIM_PATH), {QStringLiteral("--link"), link});
     QVERIFY(sim_.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(sim_.canReadLine(), 5000);

@@ -11,8 +11,8 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "engine/commform.h"
 #include "base/virtualclock.h"
+#include "engine/commform.h"
 #include "sim/simline.h"
 #include "support/apprig.h"
 #include "ui/mainapp.h"

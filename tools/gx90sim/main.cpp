@@ -1,13 +1,14 @@
 // gx90sim: a GX90 gateway on a pseudo-terminal. The first line on stdout is
 // the terminal's path, so scripts can read it; a stable link points there too.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "base/codepage.h"
 #include "link/frame.h"
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption passwordOption(QStringLiteral("password"), QStringLiteral("Device password (default 9068)."),
                                           QStringLiteral("TEXT"), QStringLiteral("9068"));
   const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("Answer nothing."));
-  const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Log requests and answers to stderr."));
+  const QCommandLineOption verboseOption(QStringLiteral("verbose"),
+                                         QStringLiteral("Log requests and answers to stderr."));
   const QCommandLineOption noPacingOption(QStringLiteral("no-pacing"),
                                           QStringLiteral("Answer at once instead of at 115200 baud."));
   parser.addOptions({linkOption, passwordOption, silentOption, verboseOption, noPacingOption});
