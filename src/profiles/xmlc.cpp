@@ -6,6 +6,7 @@
 #include "base/codepage.h"
 #include "base/fields.h"
 #include "codec/codec.h"
+#include "params/fieldrules.h"
 
 namespace gx::profiles {
 
@@ -117,59 +118,23 @@ constexpr KeyRow kKeyRows[] = {
     {"xml_edt67", Form::Text, "edt67"},
     {"xml_rzchckbx116", Form::Flag, "rzchckbx116"},
     {"xml_cbb104", Form::Index, "cbb104"},
-    {
-        "106-TempName",
-        Form::CellText,
-        "tb_col_name",
-    },
+    {"106-TempName", Form::CellText, "tb_col_name"},
     {"106-1-TempName", Form::CellText, "tb_col_name", 0, 0, 0, 1},
-    {
-        "valueenable1",
-        Form::CellEnable,
-        "tb_col_enable",
-    },
+    {"valueenable1", Form::CellEnable, "tb_col_enable"},
     {"valueenable2", Form::CellEnable, "tb_col_enable", 0, 0, 0, 1},
-    {
-        "108-TempLow",
-        Form::CellText,
-        "tb_col_alarm",
-    },
+    {"108-TempLow", Form::CellText, "tb_col_alarm"},
     {"108-1-TempLow", Form::CellText, "tb_col_alarm", 0, 0, 0, 1},
-    {
-        "109-TempRecover",
-        Form::CellText,
-        "tb_col_highlimit",
-    },
+    {"109-TempRecover", Form::CellText, "tb_col_highlimit"},
     {"109-1-TempRecover", Form::CellText, "tb_col_highlimit", 0, 0, 0, 1},
-    {
-        "1010-TempDelay",
-        Form::CellText,
-        "tb_col_lowlimit",
-    },
+    {"1010-TempDelay", Form::CellText, "tb_col_lowlimit"},
     {"1010-1-TempDelay", Form::CellText, "tb_col_lowlimit", 0, 0, 0, 1},
-    {
-        "tb_col_hsms",
-        Form::CellText,
-        "tb_col_hsms",
-    },
+    {"tb_col_hsms", Form::CellText, "tb_col_hsms"},
     {"tb_col_hsms1", Form::CellText, "tb_col_hsms", 0, 0, 0, 1},
-    {
-        "1012-TempHighValue",
-        Form::CellText,
-        "tb_col_lsms",
-    },
+    {"1012-TempHighValue", Form::CellText, "tb_col_lsms"},
     {"1012-1-TempHighValue", Form::CellText, "tb_col_lsms", 0, 0, 0, 1},
-    {
-        "1013-TempLowValue",
-        Form::CellText,
-        "tb_col_rsms",
-    },
+    {"1013-TempLowValue", Form::CellText, "tb_col_rsms"},
     {"1013-1-TempLowValue", Form::CellText, "tb_col_rsms", 0, 0, 0, 1},
-    {
-        "1011-TempType",
-        Form::CellLinks,
-        "",
-    },
+    {"1011-TempType", Form::CellLinks, ""},
     {"1011-1-TempType", Form::CellLinks, "", 0, 0, 0, 1},
 };
 
@@ -220,18 +185,14 @@ constexpr GroupDef kGroups[] = {
 constexpr const char* kGroupNames[] = {"grp5", "rzgrpbx10", "RzGroupBox6", "RzGroupBox5"};
 
 // Texts that must be set after the check box that governs them: ticking or
-// unticking a HEX box empties its packet edit, and rzchckbx116 decides
-// whether edt59 may hold anything but "2". Setting the box first keeps the
-// file's text.
-struct BoxFirst {
-  const char* text;
-  const char* box;
-};
-constexpr BoxFirst kBoxFirst[] = {
-    {"RzEdit21", "chk1"},      {"RzEdit22", "CheckBox1"}, {"RzEdit23", "CheckBox2"}, {"RzEdit24", "CheckBox3"},
-    {"RzEdit25", "CheckBox4"}, {"RzEdit38", "CheckBox5"}, {"RzEdit43", "CheckBox6"}, {"RzEdit44", "CheckBox7"},
-    {"RzEdit45", "CheckBox8"}, {"RzEdit46", "CheckBox9"}, {"edt59", "rzchckbx116"},
-};
+// unticking a HEX box empties its packet edit, and the polling period's box
+// decides whether it may hold anything but the fixed period. Setting the box
+// first keeps the file's text.
+template <class F>
+void forEachBoxFirst(F f) {
+  for (const params::BoxAndField& p : params::kHexPackets) f(p);
+  f(params::kPollingPeriod);
+}
 
 constexpr char kRelay1[] = "tb_col_relay1";
 constexpr char kRelay2[] = "tb_col_relay2";
@@ -358,9 +319,13 @@ class Loader {
     const ProfileKey& k = keys_[i];
     if (done_[i] || k.saveOnly) return true;
     done_[i] = true;
-    if (k.form == Form::Text)
-      for (const BoxFirst& p : kBoxFirst)
-        if (k.field == QLatin1String(p.text) && !applyField(p.box)) return false;
+    if (k.form == Form::Text) {
+      bool ok = true;
+      forEachBoxFirst([&](const params::BoxAndField& p) {
+        if (ok && k.field == QLatin1String(p.field)) ok = applyField(p.box);
+      });
+      if (!ok) return false;
+    }
     return applyKey(k);
   }
 
@@ -518,14 +483,16 @@ SettingsKind IdentifySettings(const xml::Element& settings) {
 }
 
 void SettleDependentFields(FieldAccess& f) {
-  const struct {
-    const char* box;
-    const char* edit;
-  } kEnables[] = {{"rzchckbx1", "edt70"}, {"rzchckbx115", "edt72"}, {"rzchckbx2", "edt29"}, {"rzchckbx116", "edt59"}};
-  for (const auto& e : kEnables) f.setEnabled(QLatin1String(e.edit), f.checked(QLatin1String(e.box)));
-  if (!f.checked(QStringLiteral("rzchckbx116")) && f.text(QStringLiteral("edt59")) != QLatin1String("2"))
-    f.setText(QStringLiteral("edt59"), QStringLiteral("2"));
-  for (const char* edit : {"edt16", "edt17", "edt18", "edt19"})
+  const auto enableByBox = [&f](const params::BoxAndField& e) {
+    f.setEnabled(QLatin1String(e.field), f.checked(QLatin1String(e.box)));
+  };
+  for (const params::BoxAndField& e : params::kEnabledWhileTicked) enableByBox(e);
+  enableByBox(params::kPollingPeriod);
+  const QString period = QLatin1String(params::kPollingPeriod.field);
+  if (!f.checked(QLatin1String(params::kPollingPeriod.box)) &&
+      f.text(period) != QLatin1String(params::kFixedPollingPeriod))
+    f.setText(period, QLatin1String(params::kFixedPollingPeriod));
+  for (const char* edit : params::kVerifyTimes)
     if (f.text(QLatin1String(edit)) == QLatin1String("-")) f.setText(QLatin1String(edit), QString());
 }
 
@@ -553,7 +520,8 @@ QStringList ProfileFieldNames() {
     }
   }
   for (const char* g : kGroupNames) names << QString::fromLatin1(g);
-  for (const BoxFirst& p : kBoxFirst) names << QString::fromLatin1(p.text) << QString::fromLatin1(p.box);
+  forEachBoxFirst(
+      [&names](const params::BoxAndField& p) { names << QString::fromLatin1(p.field) << QString::fromLatin1(p.box); });
   return names;
 }
 

@@ -55,6 +55,11 @@ struct ControlDef {
   const char* format = nullptr;  // date and time edits: display format ("MM/dd/yyyy", "hh:mm:ss")
 };
 
+// The commonest row: a label whose captions the caption passes assign.
+constexpr ControlDef Label(const char* name, const char* parent, uint8_t line, Texts caption) {
+  return {.name = name, .kind = Kind::Label, .parent = parent, .line = line, .caption = caption, .inCaptionSet = true};
+}
+
 struct PageDef {
   const char* name;
   Texts caption;

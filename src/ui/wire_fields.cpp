@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "params/fieldrules.h"
 #include "ui/tform1.h"
 #include "ui/wiring.h"
 
@@ -105,12 +106,7 @@ class HexKeyFilter final : public QObject {
   QAbstractButton* box_;
 };
 
-// Fields enabled exactly while their box is ticked.
-struct BoxAndField {
-  const char* box;
-  const char* field;
-};
-constexpr BoxAndField kEnableWhileTicked[] = {{"rzchckbx1", "edt70"}, {"rzchckbx115", "edt72"}, {"rzchckbx2", "edt29"}};
+using params::BoxAndField;
 
 // The field is enabled exactly while the box is ticked.
 void enableWhileTicked(TForm1& form, const char* box, const char* target) {
@@ -143,20 +139,10 @@ void wireSelectAll(TForm1& form) {
   }
 }
 
-struct HexPair {
-  const char* box;
-  const char* edit;
-};
-constexpr HexPair kHexPairs[] = {
-    {"chk1", "RzEdit21"},      {"CheckBox1", "RzEdit22"}, {"CheckBox2", "RzEdit23"}, {"CheckBox3", "RzEdit24"},
-    {"CheckBox4", "RzEdit25"}, {"CheckBox5", "RzEdit38"}, {"CheckBox6", "RzEdit43"}, {"CheckBox7", "RzEdit44"},
-    {"CheckBox8", "RzEdit45"}, {"CheckBox9", "RzEdit46"},
-};
-
 void wireHexPackets(TForm1& form) {
-  for (const HexPair& p : kHexPairs) {
+  for (const BoxAndField& p : params::kHexPackets) {
     whenMade<QAbstractButton>(form, p.box, [&form, p](QAbstractButton* box) {
-      auto* edit = field<QLineEdit>(form, p.edit);
+      auto* edit = field<QLineEdit>(form, p.field);
       if (!edit) return;
       // Text and hexadecimal bytes never mix: the user's tick or untick starts afresh.
       QObject::connect(box, &QAbstractButton::clicked, edit, [edit] { edit->clear(); });
@@ -178,11 +164,8 @@ void wireDigitEdits(TForm1& form) {
     whenMade<QLineEdit>(form, name, [](QLineEdit* e) { e->installEventFilter(new DigitKeyFilter(e)); });
 }
 
-// Alarm verify times: a lone "-" is no value.
-constexpr const char* kVerifyTimes[] = {"edt16", "edt17", "edt18", "edt19"};
-
 void wireVerifyTimes(TForm1& form) {
-  for (const char* name : kVerifyTimes) {
+  for (const char* name : params::kVerifyTimes) {
     whenMade<QLineEdit>(form, name, [](QLineEdit* e) {
       QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
         if (t == QLatin1String("-")) e->clear();
@@ -191,14 +174,12 @@ void wireVerifyTimes(TForm1& form) {
   }
 }
 
-// The polling period is fixed at 2 unless its box is ticked.
-constexpr BoxAndField kPolling{"rzchckbx116", "edt59"};
-
 void wirePollingPeriod(TForm1& form) {
-  whenMade<QAbstractButton>(form, kPolling.box, [&form](QAbstractButton* box) {
-    auto* e = field<QLineEdit>(form, kPolling.field);
+  // The polling period is fixed unless its box is ticked.
+  whenMade<QAbstractButton>(form, params::kPollingPeriod.box, [&form](QAbstractButton* box) {
+    auto* e = field<QLineEdit>(form, params::kPollingPeriod.field);
     if (!e) return;
-    const QString fixed = QStringLiteral("2");
+    const QString fixed = QLatin1String(params::kFixedPollingPeriod);
     QObject::connect(e, &QLineEdit::textChanged, e, [box, e, fixed](const QString& t) {
       if (!box->isChecked() && t != fixed) e->setText(fixed);
     });
@@ -213,7 +194,7 @@ void wirePollingPeriod(TForm1& form) {
 }  // namespace
 
 void wireFieldBehaviours(TForm1& form) {
-  for (const BoxAndField& p : kEnableWhileTicked) enableWhileTicked(form, p.box, p.field);
+  for (const BoxAndField& p : params::kEnabledWhileTicked) enableWhileTicked(form, p.box, p.field);
   wireSelectAll(form);
   wireHexPackets(form);
   wireDigitEdits(form);
@@ -226,15 +207,15 @@ QStringList FieldBehaviourNames() {
   const auto add = [&names](std::initializer_list<const char*> list) {
     for (const char* n : list) names << QString::fromLatin1(n);
   };
-  for (const BoxAndField& p : kEnableWhileTicked) add({p.box, p.field});
+  for (const BoxAndField& p : params::kEnabledWhileTicked) add({p.box, p.field});
   for (int r = 1; r <= 10; ++r) {
     add({kSelectAll[r - 1]});
     for (int k = 0; k < 9; ++k) names << eventBox(r, k);
   }
-  for (const HexPair& p : kHexPairs) add({p.box, p.edit});
+  for (const BoxAndField& p : params::kHexPackets) add({p.box, p.field});
   for (const char* n : kIpParts) add({n});
-  for (const char* n : kVerifyTimes) add({n});
-  add({kPolling.box, kPolling.field});
+  for (const char* n : params::kVerifyTimes) add({n});
+  add({params::kPollingPeriod.box, params::kPollingPeriod.field});
   return names;
 }
 

@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include "params/fieldrules.h"
 #include "params/image.h"
 #include "support/hex.h"
 #include "support/memoryfields.h"
@@ -91,6 +92,19 @@ class TstImage : public QObject {
 
   // Each field of the image: the controls' values, its bytes at its offset,
   // and what the controls show when the bytes are read back.
+  // Every packet of the image is read and written with the HEX box the window
+  // and the profile loader pair with its edit, and every such pair is a packet.
+  void packetsUseTheHexPairs() {
+    QSet<QString> pairs;
+    for (const params::BoxAndField& p : params::kHexPackets)
+      pairs << QString::fromLatin1(p.field) + '/' + QString::fromLatin1(p.box);
+    QSet<QString> packets;
+    for (const params::ImageField& f : params::imageFields())
+      if (f.enc == params::Enc::Packet)
+        packets << QString::fromLatin1(f.names[0]) + '/' + QString::fromLatin1(f.names[1]);
+    QCOMPARE(packets, pairs);
+  }
+
   void rows_data() {
     QTest::addColumn<int>("offset");
     QTest::addColumn<QString>("set");
