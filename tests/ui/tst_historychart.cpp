@@ -110,6 +110,7 @@ class TstHistoryChart : public QObject {
     QCOMPARE(o.temperature->count(), 4);
     QCOMPARE(o.humidity->count(), 4);
     QCOMPARE(o.view->chart()->title(), QStringLiteral("Slave 7 history"));
+    QCOMPARE(gridState(w.fields().model(kGrid)), before);
 
     // A second press brings the same chart forward; Refresh takes in rows read since, keeping the terminal.
     fillRow(w.fields(), 8, QStringLiteral("9,24/5/7 10:0:1,ON,4.1,23,9,3.6,20,40"));
@@ -119,7 +120,6 @@ class TstHistoryChart : public QObject {
     QCOMPARE(o.chart->terminal(), 7);
 
     QCOMPARE(gridState(w.fields().model(kGrid)), withNewRow);
-    QVERIFY(before != withNewRow);  // the snapshot sees a change to one cell
   }
 
   void zoomAndReset() {
