@@ -2,17 +2,54 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 
 #include "base/clock.h"
 #include "base/codepage.h"
+#include "base/fields.h"
 #include "link/portlist.h"
 #include "link/serialline.h"
+#include "ui/historychart.h"
 #include "ui/mainapp.h"
 #include "ui/qtdialogs.h"
 #include "ui/tform1.h"
+#include "ui/wiring.h"
+
+namespace {
+// Lines as the CSV export writes them: the row number, then the data cells in
+// grid order. Only for pictures; a real grid is filled by reading the gateway.
+bool FillHistoryGrid(gx::FieldAccess& fields, const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = path + QStringLiteral(": ") + file.errorString();
+    return false;
+  }
+  static const char* const kColumns[] = {"history_seq",     "history_time", "history_onoff",
+                                         "history_BatVal",  "history_gsm",  "history_id",
+                                         "history_BatVal2", "history_Temp", "history_Humi"};
+  const QString grid = QStringLiteral("cxgrdtb_HistryRecord");
+  const int rows = fields.rowCount(grid);
+  int lineNo = 0;
+  while (!file.atEnd()) {
+    ++lineNo;
+    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    if (line.isEmpty()) continue;
+    const QStringList cells = line.split(QLatin1Char(','));
+    bool ok = false;
+    const int row = cells.front().toInt(&ok) - 1;
+    if (!ok || row < 0 || row >= rows) {
+      *error = QStringLiteral("%1:%2: no row number from 1 to %3").arg(path).arg(lineNo).arg(rows);
+      return false;
+    }
+    for (int c = 0; c < 9 && c + 1 < cells.size(); ++c)
+      fields.setCell(grid, row, QString::fromLatin1(kColumns[c]), cells[c + 1]);
+  }
+  return true;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   gx::prefetchSystemPorts();
@@ -40,6 +77,14 @@ int main(int argc, char** argv) {
   const QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Bring this page forward at start."),
                                       QStringLiteral("name"));
   cli.addOption(pageOption);
+  const QCommandLineOption historyOption(
+      QStringLiteral("history-sample"),
+      QStringLiteral("Fill the history grid from a file in the CSV export's form (for pictures of the chart)."),
+      QStringLiteral("file.csv"));
+  cli.addOption(historyOption);
+  const QCommandLineOption chartOption(
+      QStringLiteral("chart"), QStringLiteral("Open the history chart at start; --screenshot then shows the chart."));
+  cli.addOption(chartOption);
   cli.addOption(portOption);
   cli.addOption(exitShown);
   cli.process(app);
@@ -57,12 +102,21 @@ int main(int argc, char** argv) {
     box->setCurrentIndex(box->findText(port));
   }
 
+  if (cli.isSet(historyOption)) {
+    QString error;
+    if (!FillHistoryGrid(main.form1().fields(), cli.value(historyOption), &error)) {
+      std::fprintf(stderr, "gx90config: %s\n", qPrintable(error));
+      return 1;
+    }
+  }
   if (cli.isSet(pageOption)) main.form1().ShowPage(cli.value(pageOption));
   main.form1().PlaceCentred();
   main.form1().show();
+  QWidget* shot = &main.form1();
+  if (cli.isSet(chartOption)) shot = gx::ui::ShowHistoryChart(main.form1(), main.captions());
   if (cli.isSet(screenshot)) {
-    QTimer::singleShot(0, &app, [&main, &cli, &screenshot] {
-      const bool ok = main.form1().grab().save(cli.value(screenshot));
+    QTimer::singleShot(0, &app, [shot, &cli, &screenshot] {
+      const bool ok = shot->grab().save(cli.value(screenshot));
       QApplication::exit(ok ? 0 : 1);
     });
   }

@@ -380,6 +380,7 @@ void TForm1::ApplyCaptions(Lang lang) {
         if (QWidget* w = fields_.findMade(QString::fromLatin1(d.name))) applyCaption(d, w, lang);
   captionsApplied_ = true;
   ui::applyGridCaptions(fields_, captions_);
+  emit captionsApplied();
 }
 
 void TForm1::ShowEditStartCaption() {

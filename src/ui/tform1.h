@@ -47,6 +47,10 @@ class TForm1 : public QMainWindow {
   void btn51Click();
   void Button2Click();
 
+ signals:
+  // After every caption pass, for windows of our own that follow the language.
+  void captionsApplied();
+
  private:
   void build();
   void buildToolbar();

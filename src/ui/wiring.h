@@ -6,9 +6,12 @@
 namespace gx {
 class TForm1;
 class CommForm;
+class Captions;
 }  // namespace gx
 
 namespace gx::ui {
+
+class HistoryChart;
 
 // Field behaviours that need no device: enabling, select-all, key filters.
 void wireFieldBehaviours(TForm1& form);
@@ -18,6 +21,10 @@ void wireDeviceCommands(TForm1& form, CommForm& comm);
 void wireParameterCommands(TForm1& form, CommForm& comm);
 // Saving and loading gateway profiles.
 void wireProfileCommands(TForm1& form, CommForm& comm);
+// The history chart behind btnHistoryChart.
+void wireHistoryChart(TForm1& form, CommForm& comm);
+// Opens the chart over the window, or brings the open one forward read afresh.
+HistoryChart* ShowHistoryChart(TForm1& form, const Captions& captions);
 
 // The controls each area wires by name.
 [[nodiscard]] QStringList FieldBehaviourNames();

@@ -37,6 +37,13 @@ const ControlDef kRecords[] = {
      .line = 0,
      .caption = {"清除设备记录", "Delete Device Record"},
      .inCaptionSet = true},
+    // Our own: the records drawn over time, per terminal.
+    {.name = "btnHistoryChart",
+     .kind = Kind::Button,
+     .parent = "pnl3",
+     .line = 0,
+     .caption = {"温湿度曲线", "History Chart"},
+     .inCaptionSet = true},
     // Single-record and time-range reads the page no longer offers.
     {.name = "btn7",
      .kind = Kind::Button,
