@@ -18,9 +18,13 @@ void wireDeviceCommands(TForm1& form, CommForm& comm);
 void wireParameterCommands(TForm1& form, CommForm& comm);
 // Saving and loading gateway profiles.
 void wireProfileCommands(TForm1& form, CommForm& comm);
+// Exporting the record grids as CSV files.
+void wireExportCommands(TForm1& form, CommForm& comm);
 
 // The controls each area wires by name.
 [[nodiscard]] QStringList FieldBehaviourNames();
 [[nodiscard]] QStringList DeviceCommandNames();
+// The export buttons and the grid columns the export reads.
+[[nodiscard]] QStringList ExportCommandNames();
 
 }  // namespace gx::ui
