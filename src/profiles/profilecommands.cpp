@@ -1,13 +1,10 @@
 #include "profiles/profilecommands.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
-#include <cerrno>
 
+#include "base/atomicfile.h"
 #include "base/captionset.h"
 #include "base/fields.h"
 #include "params/image.h"
@@ -15,34 +12,6 @@
 #include "profiles/xmldoc.h"
 
 namespace gx {
-
-namespace profiles {
-
-namespace {
-bool writableFolder(const QString& path) {
-  const QFileInfo info(path);
-  return info.isDir() && info.isWritable();
-}
-}  // namespace
-
-ProfileFolders ProfileFolders::standard() {
-  return {QCoreApplication::applicationDirPath() + QStringLiteral("/config"),
-          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/config")};
-}
-
-QString ProfileFolders::forSaving() const {
-  if (QDir().mkpath(program) && writableFolder(program)) return program;
-  QDir().mkpath(user);
-  return user;
-}
-
-QString ProfileFolders::forLoading() const {
-  if (writableFolder(program)) return program;
-  if (QFileInfo(user).isDir()) return user;
-  return program;
-}
-
-}  // namespace profiles
 
 namespace {
 const QString kFilter = QStringLiteral("XML (*.xml);;ALL (*.*)");
@@ -76,27 +45,8 @@ void txmlc::SaveGatewayProfile() {
                                          folder + QLatin1Char('/') + proposed, kFilter);
   if (path.isEmpty()) return;
 
-  // Written beside the target and renamed over it only when complete. The
-  // explicit flush matters: commit() flushes too but ignores a short write
-  // (a full disk, a size limit) and would rename a cut-off file into place.
-  QSaveFile file(path);
-  bool failed = true;
-  QString why;
-  if (!file.open(QIODevice::WriteOnly)) {
-    why = file.errorString();
-  } else if (file.write(bytes) != bytes.size() || !file.flush()) {
-    const int err = errno;
-    why = file.error() == QFileDevice::NoError || file.errorString() == QLatin1String("Unknown error")
-              ? qt_error_string(err)
-              : file.errorString();
-    file.cancelWriting();
-  } else if (!file.commit()) {
-    why = file.errorString();
-  } else {
-    failed = false;
-  }
-  if (failed) {
-    if (why.isEmpty()) why = qt_error_string(-1);
+  const QString why = writeFileAtomically(path, bytes);
+  if (!why.isEmpty()) {
     const QString shown = QDir::toNativeSeparators(path);
     dialogs_.errorBox(
         pick(QStringLiteral("配置文件无法保存到 \"%1\": %2。原有的同名文件未被改动。").arg(shown, why),

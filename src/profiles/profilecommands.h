@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "base/appfolders.h"
+
 namespace gx {
 
 class FieldAccess;
@@ -14,20 +16,10 @@ class Captions;
 
 namespace profiles {
 
-// Where profiles are kept: "config" under the program's folder, or, when
-// that cannot be written (an installed program), "config" in the user's
-// application data folder.
-struct ProfileFolders {
-  QString program;
-  QString user;
-
-  // From QCoreApplication::applicationDirPath() and QStandardPaths::AppDataLocation.
-  [[nodiscard]] static ProfileFolders standard();
-  // The folder to save into, created with its parents when missing.
-  [[nodiscard]] QString forSaving() const;
-  // The folder the open dialog starts in; nothing is created.
-  [[nodiscard]] QString forLoading() const;
-};
+// Where profiles are kept: "config" under the program's folder, or in the
+// user's application data folder when the program's cannot be written.
+using ProfileFolders = AppFolders;
+[[nodiscard]] inline ProfileFolders standardProfileFolders() { return AppFolders::standard(QStringLiteral("config")); }
 
 }  // namespace profiles
 
@@ -38,7 +30,7 @@ class txmlc {
   using Reset = std::function<void(FieldAccess&)>;
 
   txmlc(FieldAccess& fields, Dialogs& dialogs, const Captions& captions, Now now, Reset reset,
-        profiles::ProfileFolders folders = profiles::ProfileFolders::standard());
+        profiles::ProfileFolders folders = profiles::standardProfileFolders());
 
   // Button5: asks where to save (proposing configfileyyyyMMddhhmmss.xml) and
   // writes the file atomically; a failed write leaves any earlier file as it was.

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "link/frame.h"
+#include "sim/recordlog.h"
 
 namespace gx::sim {
 namespace {
@@ -136,24 +137,6 @@ struct SerialDefault {
 };
 constexpr SerialDefault kSerialTerminals[] = {{3, 0x04}};  // 9600 baud, 8 data bits, no parity, 1 stop bit
 
-// ---- demo records ----
-
-struct AlarmDefault {
-  uint8_t terminal;
-  uint8_t month, day, hour, minute, second;
-  bool power;
-  int16_t temperature, humidity;
-};
-constexpr int kAlarmYear = 25;
-constexpr AlarmDefault kAlarms[] = {
-    {1, 12, 30, 3, 12, 40, true, -85, 702},   // cold room too warm
-    {1, 12, 30, 3, 47, 5, true, -152, 698},   // and back
-    {2, 12, 31, 9, 5, 0, false, 214, 433},    // mains lost
-    {2, 12, 31, 9, 41, 30, true, 216, 431},   // mains back
-    {2, 12, 31, 14, 20, 15, true, 305, 812},  // office too warm and humid
-};
-constexpr int kHistoryCount = 20;
-
 void putLe16(uint8_t* p, int value) {
   p[0] = uint8_t(value);
   p[1] = uint8_t(value >> 8);
@@ -162,37 +145,6 @@ void putLe16(uint8_t* p, int value) {
 void putText(uint8_t* p, int width, const char* text) {
   std::fill(p, p + width, uint8_t(0));
   for (int i = 0; i < width && text[i]; ++i) p[i] = uint8_t(text[i]);
-}
-
-struct RecordValues {
-  int number;
-  int terminal;
-  QDateTime time;
-  uint8_t gsm;
-  uint8_t batteryTenths;
-  bool power;
-  uint8_t terminalVoltTenths;
-  int16_t temperature, humidity;
-};
-
-void putRecord(uint8_t* slot, const RecordValues& v) {
-  std::fill(slot, slot + kRecordSize, uint8_t(0xFF));
-  putLe16(slot, v.number);
-  slot[2] = slot[3] = 0;
-  slot[4] = uint8_t(v.terminal);
-  const QDate d = v.time.date();
-  const QTime t = v.time.time();
-  slot[5] = uint8_t(d.year() - 2000);
-  slot[6] = uint8_t(d.month());
-  slot[7] = uint8_t(d.day());
-  slot[8] = uint8_t(t.hour());
-  slot[9] = uint8_t(t.minute());
-  slot[10] = uint8_t(t.second());
-  slot[11] = v.gsm;
-  slot[12] = v.batteryTenths;
-  slot[13] = uint8_t((v.power ? 0x80 : 0) | (v.terminalVoltTenths & 0x7F));
-  putLe16(slot + 14, v.temperature);
-  putLe16(slot + 16, v.humidity);
 }
 
 // Four password bytes as they travel: the characters, 0xFF where there are none.
@@ -227,35 +179,22 @@ Gateway::Gateway() : memory_(kMemorySize, 0xFF) {
   for (const SerialDefault& s : kSerialTerminals)
     memory_[kSerialBase + uint32_t(s.number - 1) * kSerialStride] = s.setting;
 
-  // Half-hourly history of the two demo terminals, with one mains dip.
-  const QDateTime historyStart(QDate(2025, 12, 31), QTime(8, 0, 0));
-  for (int i = 0; i < kHistoryCount; ++i) {
-    const bool cold = i % 2 == 0;
-    const RecordValues v{i,
-                         cold ? 1 : 2,
-                         historyStart.addSecs(i * 1800),
-                         uint8_t(18 + i % 7),
-                         uint8_t(41 - i / 10),
-                         i != 9,
-                         uint8_t(33 - i / 8),
-                         int16_t(cold ? -182 + (i % 5) * 3 : 215 + (i % 6) * 4),
-                         int16_t(cold ? 700 + (i % 4) * 5 : 440 + (i % 3) * 10)};
-    putRecord(memory_.data() + kHistoryBase + uint32_t(i) * kRecordSize, v);
-  }
-  int n = 0;
-  for (const AlarmDefault& a : kAlarms) {
-    const RecordValues v{n,
-                         a.terminal,
-                         QDateTime(QDate(2000 + kAlarmYear, a.month, a.day), QTime(a.hour, a.minute, a.second)),
-                         21,
-                         40,
-                         a.power,
-                         32,
-                         a.temperature,
-                         a.humidity};
-    putRecord(memory_.data() + kAlarmBase + uint32_t(n) * kRecordSize, v);
-    ++n;
-  }
+  loadRecordLog(kDefaultRecordSeed);
+}
+
+void Gateway::loadRecordLog(uint64_t seed) {
+  std::vector<AlarmLimits> limits;
+  for (const TerminalDefault& t : kTerminals)
+    limits.push_back(
+        {t.number, t.tempHigh, t.humHigh, t.tempLow, t.humLow, bool(t.recovery & 0x01), bool(t.recovery & 0x02)});
+  eraseRecords();
+  const RecordLog log = makeRecordLog(seed, limits, kRecordLogEnd);
+  write(kHistoryBase, log.history.left(kAlarmBase - kHistoryBase));
+  write(kAlarmBase, log.alarms.left(kMemorySize - kAlarmBase));
+}
+
+void Gateway::eraseRecords() {
+  std::fill(memory_.begin() + kHistoryBase, memory_.begin() + kMemorySize, uint8_t(0xFF));
 }
 
 void Gateway::resetParameters() {
@@ -413,7 +352,7 @@ void Gateway::takeFrame(const QByteArray& frame) {
       answerFrame(command, address, read(address, kBlockSize));
       break;
     case cmd::EraseRecords:
-      std::fill(memory_.begin() + kHistoryBase, memory_.begin() + kMemorySize, uint8_t(0xFF));
+      eraseRecords();
       answerFrame(command, address, one(true));  // the program looks at the data length: 1 means done
       break;
     case cmd::CurrentValues: {

@@ -33,6 +33,10 @@ class Gateway {
   static constexpr uint32_t kAlarmBase = 0x50000;    // alarm records, 32 bytes each
   static constexpr uint32_t kMemorySize = 0x60000;
 
+  // The records a fresh simulator holds end here, on every run.
+  static inline const QDateTime kRecordLogEnd{QDate(2026, 1, 1), QTime(0, 0)};
+
+  // With the record areas holding the log of kDefaultRecordSeed (recordlog.h).
   Gateway();
 
   // Bytes from the program, in any chunking.
@@ -50,6 +54,11 @@ class Gateway {
   // Memory.
   [[nodiscard]] QByteArray read(uint32_t address, int length) const;
   void write(uint32_t address, const QByteArray& bytes);
+
+  // The record areas: the log a seed makes (three days of readings and the
+  // alarms they raised), or erased as the erase command leaves them.
+  void loadRecordLog(uint64_t seed);
+  void eraseRecords();
 
   // Settings and state.
   void setPassword(const QByteArray& password) { password_ = password; }

@@ -23,6 +23,7 @@ MainApp::MainApp(const Platform& p) {
   ui::wireParameterCommands(*form1_, *comm_);
   ui::wireProfileCommands(*form1_, *comm_);
   ui::wireHistoryChart(*form1_, *comm_);
+  ui::wireExportCommands(*form1_, *comm_);
 }
 
 MainApp::~MainApp() {

@@ -25,9 +25,13 @@ void wireProfileCommands(TForm1& form, CommForm& comm);
 void wireHistoryChart(TForm1& form, CommForm& comm);
 // Opens the chart over the window, or brings the open one forward read afresh.
 HistoryChart* ShowHistoryChart(TForm1& form, const Captions& captions);
+// Exporting the record grids as CSV files.
+void wireExportCommands(TForm1& form, CommForm& comm);
 
 // The controls each area wires by name.
 [[nodiscard]] QStringList FieldBehaviourNames();
 [[nodiscard]] QStringList DeviceCommandNames();
+// The export buttons and the grid columns the export reads.
+[[nodiscard]] QStringList ExportCommandNames();
 
 }  // namespace gx::ui

@@ -34,6 +34,7 @@ class TstFieldNames : public QObject {
     QTest::newRow("profile keys") << profiles::ProfileFieldNames();
     QTest::newRow("field behaviours") << ui::FieldBehaviourNames();
     QTest::newRow("device command buttons") << ui::DeviceCommandNames();
+    QTest::newRow("CSV export") << ui::ExportCommandNames();
     QTest::newRow("transaction lock") << transactionButtonNames();
   }
   void tablesNameWindowControls() {

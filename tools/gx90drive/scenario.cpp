@@ -216,6 +216,7 @@ class Runner {
   void setField(const QString& name, const QString& text);
   void typeInto(const QString& name, const QString& text);
   void editCell(const Call& c);
+  void putCell(const Call& c);
   void expectCell(const Call& c);
   DriverDialogs::Shown takeMessage();
   void expectSent(const QByteArray& want);
@@ -317,6 +318,21 @@ void Runner::editCell(const Call& c) {
     m->setData(i, text == QLatin1String("true") ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
   else
     m->setData(i, text, ui::UserEditRole);  // through the editing rules, as the cell editor does
+  pump();
+}
+
+void Runner::putCell(const Call& c) {
+  c.need(4);
+  const QStringList span = c.a[1].split(QLatin1Char('-'));
+  const int first = intArg(span[0]);
+  const int last = span.size() == 2 ? intArg(span[1]) : first;
+  if (span.size() > 2 || last < first) throw Failure{QStringLiteral("bad row range %1").arg(c.a[1])};
+  const QString text =
+      parseText(c.rest.mid(c.rest.indexOf(c.a[2], c.a[0].size() + c.a[1].size() + 1) + c.a[2].size() + 1));
+  for (int row = first; row <= last; ++row) {
+    const QModelIndex i = cell({c.a[0], QString::number(row), c.a[2]});
+    const_cast<QAbstractItemModel*>(i.model())->setData(i, text, Qt::EditRole);
+  }
   pump();
 }
 
@@ -429,6 +445,9 @@ std::span<const Runner::Verb> Runner::verbs() {
        }},
       {"cell", "GRID ROW COL TEXT", "a user's edit of a grid cell; check cells take true or false",
        [](R& r, const Call& c) { r.editCell(c); }},
+      {"put-cell", "GRID ROW[-ROW] COL TEXT",
+       "the program writes a grid cell as a reader shows a record (no editing rules), in each row of a range",
+       [](R& r, const Call& c) { r.putCell(c); }},
       {"click-cell", "GRID ROW COL", "a user's press of a button in a grid cell",
        [](R& r, const Call& c) {
          c.need(3);

@@ -14,6 +14,7 @@
 #include "link/frame.h"
 #include "sim/gateway.h"
 #include "sim/ptyserver.h"
+#include "sim/recordlog.h"
 
 namespace {
 
@@ -54,10 +55,28 @@ int main(int argc, char** argv) {
                                          QStringLiteral("Log requests and answers to stderr."));
   const QCommandLineOption noPacingOption(QStringLiteral("no-pacing"),
                                           QStringLiteral("Answer at once instead of at 115200 baud."));
-  parser.addOptions({linkOption, passwordOption, silentOption, verboseOption, noPacingOption});
+  const QCommandLineOption noRecordsOption(QStringLiteral("no-records"),
+                                           QStringLiteral("Start with no history or alarm records."));
+  const QCommandLineOption seedOption(
+      QStringLiteral("records-seed"),
+      QStringLiteral("Seed of the record set (default %1); the same seed gives the same records.")
+          .arg(gx::sim::kDefaultRecordSeed),
+      QStringLiteral("N"), QString::number(gx::sim::kDefaultRecordSeed));
+  parser.addOptions(
+      {linkOption, passwordOption, silentOption, verboseOption, noPacingOption, noRecordsOption, seedOption});
   parser.process(app);
 
   gx::sim::Gateway gateway;
+  bool seedOk = false;
+  const qulonglong seed = parser.value(seedOption).toULongLong(&seedOk);
+  if (!seedOk) {
+    fprintf(stderr, "gx90sim: --records-seed takes a whole number, not \"%s\"\n", qPrintable(parser.value(seedOption)));
+    return 2;
+  }
+  if (parser.isSet(noRecordsOption))
+    gateway.eraseRecords();
+  else if (seed != gx::sim::kDefaultRecordSeed)
+    gateway.loadRecordLog(seed);
   gateway.setPassword(parser.value(passwordOption).toLatin1());
   gateway.setSilent(parser.isSet(silentOption));
 

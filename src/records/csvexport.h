@@ -1,0 +1,71 @@
+#pragma once
+// Writing the record grids to comma-separated files: the commands behind the
+// "Export CSV" buttons of the history page (btn18) and the alarm page
+// (btn42). They work only on what the grid shows and never talk to the gateway.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "base/appfolders.h"
+
+namespace gx {
+
+class FieldAccess;
+class Dialogs;
+class Captions;
+
+namespace records {
+
+// One exportable grid: its columns in file order, the record position first
+// and the record number second; the number decides whether a row has data.
+struct CsvGrid {
+  const char* grid;
+  const char* stem;  // of the proposed file name
+  std::array<const char*, 10> columns;
+};
+
+extern const CsvGrid kHistoryCsv;
+extern const CsvGrid kAlarmCsv;
+
+// The file's bytes: a line per grid row, no header, each field followed by
+// ",", lines ending in CR LF. A row gives its position, then, when its
+// record number has a value, every data cell that has one (empty text
+// counts); cells never written are left out with their comma.
+[[nodiscard]] QByteArray csvBytes(const FieldAccess& fields, const CsvGrid& grid);
+
+// Stem + local time as yyyy-MM-dd_hh-mm-ss, no extension.
+[[nodiscard]] QString proposedName(const CsvGrid& grid, const QDateTime& now);
+
+// "historycsv" under the program's folder, or the user's data folder when
+// the program's cannot be written.
+[[nodiscard]] inline AppFolders standardCsvFolders() { return AppFolders::standard(QStringLiteral("historycsv")); }
+
+}  // namespace records
+
+class CsvExport {
+ public:
+  using Now = std::function<QDateTime()>;
+
+  CsvExport(const FieldAccess& fields, Dialogs& dialogs, const Captions& captions, Now now,
+            AppFolders folders = records::standardCsvFolders());
+
+  // btn18 and btn42: with nothing read yet says so; otherwise asks where to
+  // save and writes the file atomically, so that a failed write leaves any
+  // earlier file as it was.
+  void ExportHistoryCsv() { exportGrid(records::kHistoryCsv); }
+  void ExportAlarmCsv() { exportGrid(records::kAlarmCsv); }
+
+ private:
+  void exportGrid(const records::CsvGrid& grid);
+  [[nodiscard]] QString pick(const char* cn, const char* en) const;
+
+  const FieldAccess& fields_;
+  Dialogs& dialogs_;
+  const Captions& captions_;
+  Now now_;
+  AppFolders folders_;
+};
+
+}  // namespace gx
