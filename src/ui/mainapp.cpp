@@ -22,6 +22,7 @@ MainApp::MainApp(const Platform& p) {
   ui::wireDeviceCommands(*form1_, *comm_);
   ui::wireParameterCommands(*form1_, *comm_);
   ui::wireProfileCommands(*form1_, *comm_);
+  ui::wireRecordCommands(*form1_, *comm_);
 }
 
 MainApp::~MainApp() {

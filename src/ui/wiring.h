@@ -18,6 +18,8 @@ void wireDeviceCommands(TForm1& form, CommForm& comm);
 void wireParameterCommands(TForm1& form, CommForm& comm);
 // Saving and loading gateway profiles.
 void wireProfileCommands(TForm1& form, CommForm& comm);
+// The history and alarm pages: read, stop, clear the view, erase the gateway's records.
+void wireRecordCommands(TForm1& form, CommForm& comm);
 
 // The controls each area wires by name.
 [[nodiscard]] QStringList FieldBehaviourNames();

@@ -1,0 +1,2 @@
+# History and alarm records: the record slot's display forms.
+gx_test(tst_recordslot records/tst_recordslot.cpp)
