@@ -298,6 +298,37 @@ class TstCommands : public QObject {
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:    Success!   "));
   }
 
+  void emptyStreamSendsNothing() {
+    test::EngineRig r;
+    r.openPort();
+    tstream s(r.form, 0);
+    r.form.testObjects[0] = &s;
+    r.form.UnlockUi();
+    s.StartStream();
+    QVERIFY(r.line.written.empty());
+    QVERIFY(r.allButtonsEnabled(true));
+    QCOMPARE(r.dialogs.take(), QString());
+  }
+
+  void streamTimeoutReportsAndKeepsItsPlace() {
+    test::EngineRig r;
+    r.openPort();
+    tstream s(r.form, 3);
+    r.form.testObjects[0] = &s;
+    s.StartStream();
+    r.takeSent();
+    r.line.inject(buildFrame(0x83, 0x1000, QByteArray(4, 0)));
+    QCOMPARE(r.takeSent(), hx("23 83 00 00 11 00 00 00 92"));
+    r.clock.advanceMs(2000);
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
+    QVERIFY(r.allButtonsEnabled(true));
+    QVERIFY(s.running());
+    QCOMPARE(s.current(), 2);
+    QVERIFY(r.line.written.empty());
+    s.StartStream();  // starts again from record 1
+    QCOMPARE(r.takeSent(), hx("23 83 00 00 10 00 00 00 93"));
+  }
+
   // A write stream listens after its last request; that request still ends
   // in its own answer (handled once) or in a time-out report, and the
   // listening stops with it.
