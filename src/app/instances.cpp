@@ -8,6 +8,7 @@
 #include "engine/password.h"
 #include "engine/textcommands.h"
 #include "params/homepage.h"
+#include "records/historyface.h"
 
 namespace gx::app {
 
@@ -31,6 +32,8 @@ void CreateCommandObjects(CommForm& comm) {
   make<Slot::idimei>(comm);
   make<Slot::moisture>(comm);
   make<Slot::relayctrl>(comm);
+  make<Slot::historyface>(comm);
+  make<Slot::alarmRecord>(comm);
   make<Slot::timeset>(comm);
   make<Slot::debugcmd>(comm);
   make<Slot::resetclass>(comm);

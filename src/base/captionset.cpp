@@ -58,6 +58,7 @@ const std::array<CaptionText, size_t(Txt::Count)> kTable{{
     C(MsgPortLost, "串口已断开, 请检查连接", "Serial port lost, please check the connection"),
     C(MsgPasswordCharacters, "密码只能由 4 个英文字母、数字或符号组成 (不能有汉字)",
       "A password is 4 ASCII characters: letters, digits or signs, no Chinese characters"),
+    C(MsgBlocksSkipped, "   读取结束, 有 %1 块未读到 (共 %2 块)!", "   Loading ended: %1 of %2 blocks were skipped!"),
 }};
 #undef C
 }  // namespace

@@ -61,6 +61,7 @@ enum class Txt {
   // Texts of our own, beyond the device tool's set.
   MsgPortLost,
   MsgPasswordCharacters,
+  MsgBlocksSkipped,  // %1 blocks skipped of %2
   Count
 };
 inline constexpr int kCaptionSetSize = 47;  // the keys up to AskFactoryReset

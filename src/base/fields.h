@@ -50,6 +50,10 @@ class FieldAccess {
   [[nodiscard]] virtual int rowCount(const QString& grid) const = 0;
   [[nodiscard]] virtual QVariant cell(const QString& grid, int row, const QString& column) const = 0;
   virtual void setCell(const QString& grid, int row, const QString& column, const QVariant& value) = 0;
+  // Brackets many cell writes of one grid: the view catches up once, at the
+  // end, over the rows written in between. Not nested.
+  virtual void beginGridUpdate(const QString& /*grid*/) {}
+  virtual void endGridUpdate(const QString& /*grid*/) {}
 
   // The caption a user knows a field by (its own, or the label beside it) in
   // the language in force; the component name where there is none.

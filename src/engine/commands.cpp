@@ -195,6 +195,18 @@ void tctncmdhc::StartStream() {
   }
 }
 
+void tctncmdhc::OfferResponse(const uint8_t* bytes, int length) {
+  // Only a listening phase that was on before this response takes it again:
+  // the answer that sends a write stream's last request must not count as
+  // that request's answer too.
+  const bool listened = listening_;
+  if (awaiting_) {
+    awaiting_ = false;
+    OnResponse(bytes, length);
+  }
+  if (listened && listening_) OnResponse(bytes, length);
+}
+
 void tctncmdhc::OnResponse(const uint8_t* bytes, int length) {
   if (current_ > total_) {
     current_ = 0;
@@ -203,7 +215,27 @@ void tctncmdhc::OnResponse(const uint8_t* bytes, int length) {
   }
   thardcover::OnResponse(bytes, length);
   Advance();
-  if (current_ == total_ && frame_.command == cmd::BlockWrite) StartListening();
+  if (!running_) {
+    // The stream has ended with this answer: listening stops here, so a
+    // response that was both awaited and listened for is handled once, and
+    // later frames no longer reach a finished stream.
+    EndListening();
+  } else if (current_ == total_ && frame_.command == cmd::BlockWrite) {
+    // The last record of a write stream is on its way; its own answer or its
+    // time-out ends the listening phase.
+    StartListening();
+  }
+}
+
+void tctncmdhc::OnTimeout() {
+  EndListening();
+  thardcover::OnTimeout();
+}
+
+void tctncmdhc::EndListening() {
+  if (!listening_) return;
+  StopListening();
+  form_.tmr3->setEnabled(false);
 }
 
 void tctncmdhc::Advance() {

@@ -134,7 +134,9 @@ class thardcover : public tpattern {
 class tctncmdhc : public thardcover {
  public:
   using thardcover::thardcover;
+  void OfferResponse(const uint8_t* bytes, int length) override;
   void OnResponse(const uint8_t* bytes, int length) override;
+  void OnTimeout() override;
   virtual void Advance();
   virtual void Finish();
 
@@ -144,6 +146,9 @@ class tctncmdhc : public thardcover {
   [[nodiscard]] bool running() const { return running_; }
 
  protected:
+  // Ends a write stream's listening phase and its poll timer.
+  void EndListening();
+
   uint8_t current_ = 0;
   uint8_t total_ = 0;
   uint8_t running_ = 0;

@@ -104,12 +104,20 @@ void CommForm::tmr5Timer() {
   }
 }
 
+namespace {
+// The alarm page's read, clear and export buttons follow the lock like the
+// history page's, so no read starts under a running one.
+constexpr std::array<const char*, 3> kAlarmPageButtons{"btn38", "btn39", "btn42"};
+}  // namespace
+
 void CommForm::LockUi() {
   for (const char* name : transactionButtons()) fields.setEnabled(QString::fromLatin1(name), false);
+  for (const char* name : kAlarmPageButtons) fields.setEnabled(QString::fromLatin1(name), false);
 }
 
 void CommForm::UnlockUi() {
   for (const char* name : transactionButtons()) fields.setEnabled(QString::fromLatin1(name), true);
+  for (const char* name : kAlarmPageButtons) fields.setEnabled(QString::fromLatin1(name), true);
 }
 
 void CommForm::SetHistoryPacing(bool on, tsimcmd* reader) {

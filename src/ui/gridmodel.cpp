@@ -178,6 +178,13 @@ void GridModel::endFill() {
   if (rows_ > 0 && !columns_.empty()) emit dataChanged(index(0, 0), index(rows_ - 1, int(columns_.size()) - 1));
 }
 
+void GridModel::endFill(int firstRow, int lastRow) {
+  firstRow = std::max(firstRow, 0);
+  lastRow = std::min(lastRow, rows_ - 1);
+  if (firstRow <= lastRow && !columns_.empty())
+    emit dataChanged(index(firstRow, 0), index(lastRow, int(columns_.size()) - 1));
+}
+
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
   const GridColumn& col = columns_[size_t(index.column())];

@@ -121,6 +121,8 @@ class GridModel final : public QAbstractTableModel {
   // a single reset; returns false for an unknown cell.
   bool fill(int row, int column, const QVariant& value);
   void endFill();
+  // The same over rows first … last only.
+  void endFill(int firstRow, int lastRow);
 
   // Where the register grid's focus is, for the shared edit check.
   void setRuleFocus(std::function<QModelIndex()> focus) { ruleFocus_ = std::move(focus); }

@@ -24,6 +24,7 @@ MainApp::MainApp(const Platform& p) {
   ui::wireProfileCommands(*form1_, *comm_);
   ui::wireHistoryChart(*form1_, *comm_);
   ui::wireExportCommands(*form1_, *comm_);
+  ui::wireRecordCommands(*form1_, *comm_);
 }
 
 MainApp::~MainApp() {

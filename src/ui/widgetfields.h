@@ -70,6 +70,8 @@ class WidgetFields final : public FieldAccess {
   int rowCount(const QString& grid) const override;
   QVariant cell(const QString& grid, int row, const QString& column) const override;
   void setCell(const QString& grid, int row, const QString& column, const QVariant& value) override;
+  void beginGridUpdate(const QString& grid) override;
+  void endGridUpdate(const QString& grid) override;
   void processEvents() override;
   QString fieldCaption(const QString& name) const override;
 
@@ -96,6 +98,10 @@ class WidgetFields final : public FieldAccess {
   QTabWidget* pages_ = nullptr;
   std::function<void(const QString&)> unknownName_;
   mutable QStringList unknown_;
+  // The grid inside an update bracket, its column indexes and the rows written.
+  QString batchGrid_;
+  QHash<QString, int> batchColumns_;
+  int batchFirst_ = -1, batchLast_ = -1;
 };
 
 }  // namespace gx

@@ -27,6 +27,8 @@ void wireHistoryChart(TForm1& form, CommForm& comm);
 HistoryChart* ShowHistoryChart(TForm1& form, const Captions& captions);
 // Exporting the record grids as CSV files.
 void wireExportCommands(TForm1& form, CommForm& comm);
+// The history and alarm pages: read, stop, clear the view, erase the gateway's records.
+void wireRecordCommands(TForm1& form, CommForm& comm);
 
 // The controls each area wires by name.
 [[nodiscard]] QStringList FieldBehaviourNames();

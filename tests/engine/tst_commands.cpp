@@ -35,8 +35,8 @@ class tprobe : public thardcover {
 
 class tstream : public tctncmdhc {
  public:
-  tstream(CommForm& f, int total) : tctncmdhc(f) {
-    frame_.command = 0x83;
+  tstream(CommForm& f, int total, uint8_t command = 0x83) : tctncmdhc(f) {
+    frame_.command = command;
     frame_.setLength(0);
     total_ = uint8_t(total);
   }
@@ -296,6 +296,81 @@ class TstCommands : public QObject {
     r.line.inject(buildFrame(0x83, 0x1100, QByteArray(4, 0)));
     QCOMPARE(s.answered, std::vector<int>{2});
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:    Success!   "));
+  }
+
+  void emptyStreamSendsNothing() {
+    test::EngineRig r;
+    r.openPort();
+    tstream s(r.form, 0);
+    r.form.testObjects[0] = &s;
+    r.form.UnlockUi();
+    s.StartStream();
+    QVERIFY(r.line.written.empty());
+    QVERIFY(r.allButtonsEnabled(true));
+    QCOMPARE(r.dialogs.take(), QString());
+  }
+
+  void streamTimeoutReportsAndKeepsItsPlace() {
+    test::EngineRig r;
+    r.openPort();
+    tstream s(r.form, 3);
+    r.form.testObjects[0] = &s;
+    s.StartStream();
+    r.takeSent();
+    r.line.inject(buildFrame(0x83, 0x1000, QByteArray(4, 0)));
+    QCOMPARE(r.takeSent(), hx("23 83 00 00 11 00 00 00 92"));
+    r.clock.advanceMs(2000);
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
+    QVERIFY(r.allButtonsEnabled(true));
+    QVERIFY(s.running());
+    QCOMPARE(s.current(), 2);
+    QVERIFY(r.line.written.empty());
+    s.StartStream();  // starts again from record 1
+    QCOMPARE(r.takeSent(), hx("23 83 00 00 10 00 00 00 93"));
+  }
+
+  // A write stream listens after its last request; that request still ends
+  // in its own answer (handled once) or in a time-out report, and the
+  // listening stops with it.
+  void writeStreamEndsItsListening() {
+    test::EngineRig r;
+    r.openPort();
+    tstream s(r.form, 2, 0x82);
+    r.form.testObjects[0] = &s;
+    s.StartStream();
+    QCOMPARE(r.takeSent(), hx("23 82 00 00 10 00 00 00 92"));
+    r.line.inject(buildFrame(0x82, 0x1000, hx("01")));
+    QCOMPARE(r.takeSent(), hx("23 82 00 00 11 00 00 00 93"));
+    QVERIFY(s.listening());
+    QVERIFY(s.running());
+    QCOMPARE(r.dialogs.take(), QString());  // the first answer does not end the stream
+    r.line.inject(buildFrame(0x82, 0x1100, hx("01")));
+    QCOMPARE(s.answered, (std::vector<int>{1, 2}));
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    Success!   "));
+    QVERIFY(!s.listening());
+    QVERIFY(!r.form.tmr3->enabled());
+    QVERIFY(r.allButtonsEnabled(true));
+    r.line.inject(buildFrame(0x82, 0x1100, hx("01")));  // a stray repeat reaches nobody
+    QCOMPARE(s.answered, (std::vector<int>{1, 2}));
+    QCOMPARE(r.dialogs.take(), QString());
+  }
+
+  void writeStreamLastRequestTimesOut() {
+    test::EngineRig r;
+    r.openPort();
+    tstream s(r.form, 2, 0x82);
+    r.form.testObjects[0] = &s;
+    s.StartStream();
+    r.line.inject(buildFrame(0x82, 0x1000, hx("01")));
+    QVERIFY(s.listening());
+    r.clock.advanceMs(2000);
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
+    QCOMPARE(r.dialogs.take(), QString());
+    QVERIFY(!s.listening());
+    QVERIFY(!s.awaiting());
+    QVERIFY(r.allButtonsEnabled(true));
+    r.line.inject(buildFrame(0x82, 0x1100, hx("01")));  // too late: neither awaited nor listened for
+    QCOMPARE(s.answered, std::vector<int>{1});
   }
 
   void showProgress() {

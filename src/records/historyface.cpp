@@ -1,0 +1,201 @@
+#include "records/historyface.h"
+
+#include "base/fields.h"
+#include "engine/commform.h"
+
+namespace gx {
+
+namespace {
+
+constexpr RecordArea kHistoryArea{0x40000,
+                                  "cxgrdtb_HistryRecord",
+                                  {"history_seq", "history_time", "history_onoff", "history_BatVal", "history_gsm",
+                                   "history_id", "history_BatVal2", "history_Temp", "history_Humi"}};
+constexpr RecordArea kAlarmArea{0x50000,
+                                "cxgrdtb_AlarmRecord",
+                                {"his_serial_a", "his_time_a", "h_onoff_a", "h_BatVal_a", "h_gsm_a", "h_Id_a",
+                                 "h_BatVal2_a", "h_temp_a", "h_humidness_a"}};
+
+}  // namespace
+
+thistoryface::thistoryface(CommForm& form) : thistoryface(form, kHistoryArea) {}
+
+thistoryface::thistoryface(CommForm& form, const RecordArea& area) : tctncmdhc(form), area_(area) {
+  total_ = 1;  // one request per stream; the reader chains the blocks
+  capacity_ = uint16_t(qMax(0, form.fields.rowCount(QString::fromLatin1(area.grid))));
+}
+
+talarmRecord::talarmRecord(CommForm& form) : thistoryface(form, kAlarmArea) {}
+
+void thistoryface::ReadAllRecords() {
+  readAll_ = 1;
+  blockIndex_ = 0;
+  skipped_ = 0;
+  previousAddress_ = kNoAddress;
+  form_.SetHistoryPacing(true, this);
+  NextBlock();
+}
+
+void thistoryface::StopReading() {
+  readAll_ = 0;
+  blockIndex_ = 0;
+  form_.SetHistoryPacing(false);
+}
+
+void thistoryface::AbandonRead() {
+  readAll_ = 0;
+  blockIndex_ = 0;
+  running_ = 0;
+  current_ = 0;
+}
+
+void thistoryface::SetBlockRequest() {
+  frame_.command = cmd::BlockRead;
+  frame_.setLength(0);
+}
+
+void thistoryface::ClearDeviceRecords() {
+  frame_.command = cmd::EraseRecords;
+  SetAddress(0);
+  frame_.setLength(1);
+  Execute();
+}
+
+void thistoryface::FillRequest() {
+  if (frame_.command == cmd::BlockRead)
+    SetAddress(area_.base + uint32_t(blockIndex_ - 1) * records::kBlockSize +
+               uint32_t(current_ - 1) * records::kBlockSize);
+  else if (frame_.command == cmd::EraseRecords)
+    SetAddress(0);
+}
+
+void thistoryface::NextBlock() {
+  if (!readAll_) {
+    blockIndex_ = 0;
+    form_.UnlockUi();
+    form_.SetHistoryPacing(false);
+    return;
+  }
+  if (blockIndex_ > 0 && !blockShown_) ++skipped_;
+  const int blocks = capacity_ / records::kSlotsPerBlock;
+  if (blockIndex_ < blocks) {
+    if (blockIndex_ > 0) previousAddress_ = frame_.addressValue();
+    ++blockIndex_;
+    blockShown_ = false;
+    SetBlockRequest();
+    StartStream();
+    // Execute has reported a closed port and released the buttons.
+    if (!awaiting_) AbandonRead();
+    return;
+  }
+  blockIndex_ = 0;
+  readAll_ = 0;
+  form_.UnlockUi();
+  form_.SetHistoryPacing(false);
+  // Missing blocks are said, not hidden behind a plain completion.
+  if (skipped_ == 0)
+    form_.dialogs.messageBox(form_.captions(Txt::MsgLoadingComplete));
+  else
+    form_.dialogs.messageBox(form_.captions(Txt::MsgBlocksSkipped).arg(skipped_).arg(blocks));
+}
+
+bool thistoryface::IsRepeatedAnswer(const uint8_t* bytes, int length) const {
+  if (previousAddress_ == kNoAddress || frame_.command != cmd::BlockRead) return false;
+  if (!frameCheckOk(bytes, length) || bytes[1] != cmd::BlockRead) return false;
+  const uint32_t address = frameAddress(bytes);
+  return address == previousAddress_ && address != frame_.addressValue();
+}
+
+void thistoryface::OnResponse(const uint8_t* bytes, int length) {
+  if (IsRepeatedAnswer(bytes, length)) {
+    awaiting_ = true;  // still waiting for the current block, under its running time-out
+    return;
+  }
+  tctncmdhc::OnResponse(bytes, length);
+  // Between two blocks the window repaints and takes a click on Stop.
+  form_.fields.processEvents();
+  form_.tmr4->restart();
+  if (current_ == 0) NextBlock();
+}
+
+void thistoryface::OnTimeout() {
+  // A block that gets no answer is skipped (and counted); the read goes on.
+  // An erase without an answer is reported: nothing says it happened.
+  if (frame_.command == cmd::EraseRecords) form_.dialogs.messageBox(form_.captions(Txt::MsgTimeout));
+  NextBlock();
+}
+
+void thistoryface::OnAnswer() {
+  form_.showinf.ShowProgress(QStringLiteral("history cmd"), current_, QStringLiteral("normal"), total_);
+  if (frame_.command == cmd::BlockRead && current_ == 1) ShowBlock();
+  if (frame_.command == cmd::EraseRecords) {
+    switch (rx_.at(8)) {  // low byte of the answer's data length
+      case 1:
+        form_.dialogs.messageBox(form_.captions(Txt::MsgSuccess));
+        break;
+      case 0:
+        form_.dialogs.messageDialog(QStringLiteral("error"));
+        break;
+      default:
+        form_.dialogs.messageDialog(QStringLiteral("other error"));
+        break;
+    }
+  }
+}
+
+void thistoryface::Advance() {
+  if (!running_) return;
+  if (current_ < total_) {
+    ++current_;
+    form_.fields.setText(QStringLiteral("rzmrqsts1"),
+                         QString::number(current_) + QLatin1Char('/') + QString::number(total_));
+    Execute();
+    return;
+  }
+  current_ = 0;
+  running_ = 0;
+  form_.fields.setText(QStringLiteral("rzstspn3"), QStringLiteral("continue command complete:") +
+                                                       QString::number(blockIndex_ * records::kSlotsPerBlock) +
+                                                       QLatin1Char('/') + QString::number(capacity_));
+  form_.fields.setValue(QStringLiteral("pb1"), 0);
+}
+
+void thistoryface::ShowBlock() {
+  if (!AnswerCarries(records::kBlockSize)) return;
+  const AnswerData data = answer();
+  for (int i = 0; i < records::kBlockSize; ++i) block_[size_t(i)] = data.at(i + 1);
+
+  FieldAccess& f = form_.fields;
+  const QString grid = QString::fromLatin1(area_.grid);
+  f.beginGridUpdate(grid);
+  for (int k = 0; k < records::kSlotsPerBlock; ++k) {
+    const int row = (blockIndex_ - 1) * records::kSlotsPerBlock + k;
+    if (blockIndex_ == 0 || row >= capacity_) {
+      f.endGridUpdate(grid);
+      form_.dialogs.messageDialog(QStringLiteral("读取结束"));
+      return;
+    }
+    const records::SlotTexts slot = records::DecodeSlot(block_.data() + k * records::kSlotSize);
+    for (int c = 0; c < records::kColumnCount; ++c) {
+      if (slot.empty && c != records::Number) continue;
+      f.setCell(grid, row, QString::fromLatin1(area_.columns[size_t(c)]), slot.text[size_t(c)]);
+    }
+  }
+  f.endGridUpdate(grid);
+  blockShown_ = true;
+}
+
+void thistoryface::ClearRecords() {
+  FieldAccess& f = form_.fields;
+  const QString grid = QString::fromLatin1(area_.grid);
+  const int rows = f.rowCount(grid);
+  const QVariant empty(QString{});
+  f.beginGridUpdate(grid);
+  for (const char* column : area_.columns) {
+    const QString name = QString::fromLatin1(column);
+    for (int row = 0; row < rows; ++row) f.setCell(grid, row, name, empty);
+  }
+  f.endGridUpdate(grid);
+}
+
+}  // namespace gx

@@ -1,0 +1,78 @@
+#pragma once
+// The record readers: block after block of eight record slots from the
+// gateway's history (or alarm) memory into the page's grid, one request in
+// flight at a time, with Stop, the stall guard and the erase of the
+// gateway's records.
+#include <array>
+#include <cstdint>
+
+#include "engine/commands.h"
+#include "records/recordslot.h"
+
+namespace gx {
+
+// Where a reader reads from and what it fills.
+struct RecordArea {
+  uint32_t base;                                           // gateway address of block 1
+  const char* grid;                                        // the page's grid
+  std::array<const char*, records::kColumnCount> columns;  // data columns, in records::Column order
+};
+
+class thistoryface : public tctncmdhc {
+ public:
+  explicit thistoryface(CommForm& form);
+
+  void OnResponse(const uint8_t* bytes, int length) override;
+  void OnTimeout() override;
+  void OnAnswer() override;
+  void OnA0Response() override {}
+  void FillRequest() override;
+  void Advance() override;
+  // Writes the answer's eight slots into their rows, one grid update.
+  virtual void ShowBlock();
+  // Empties the data columns of every row; the record column stays.
+  virtual void ClearRecords();
+
+  // Reads every block that fits the grid.
+  void ReadAllRecords();
+  // Ends the chain; a request already on its way still gets its answer.
+  void StopReading();
+  // Asks the gateway to erase its records (0x85).
+  void ClearDeviceRecords();
+  void SetBlockRequest();
+  void NextBlock();
+
+  [[nodiscard]] bool reading() const { return readAll_ != 0; }
+  [[nodiscard]] int blockIndex() const { return blockIndex_; }
+  [[nodiscard]] int capacity() const { return capacity_; }
+  [[nodiscard]] const RecordArea& area() const { return area_; }
+
+ protected:
+  thistoryface(CommForm& form, const RecordArea& area);
+
+ private:
+  // A second answer to a block already handled, as the stall guard's resend
+  // of a slow block brings: it must not stand in for the current block.
+  [[nodiscard]] bool IsRepeatedAnswer(const uint8_t* bytes, int length) const;
+  // A read whose next request could not be sent (port closed) stops here.
+  void AbandonRead();
+
+  const RecordArea& area_;
+  uint16_t blockIndex_ = 0;
+  uint16_t capacity_ = 0;
+  uint8_t readAll_ = 0;
+  std::array<uint8_t, records::kBlockSize> block_{};
+  // Blocks of this read that got no usable answer, and whether the current one did.
+  uint16_t skipped_ = 0;
+  bool blockShown_ = false;
+  static constexpr uint32_t kNoAddress = 0xFFFFFFFF;
+  uint32_t previousAddress_ = kNoAddress;
+};
+
+// The same reader over the alarm memory and the alarm grid.
+class talarmRecord : public thistoryface {
+ public:
+  explicit talarmRecord(CommForm& form);
+};
+
+}  // namespace gx

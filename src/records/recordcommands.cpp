@@ -1,0 +1,72 @@
+#include "records/recordcommands.h"
+
+#include "base/fields.h"
+#include "engine/commform.h"
+#include "engine/debugcmd.h"
+#include "link/opencom.h"
+#include "records/historyface.h"
+
+namespace gx {
+
+namespace {
+
+thistoryface* readerOf(CommForm& comm, RecordPage page) {
+  if (page == RecordPage::History) return comm.command<Slot::historyface>();
+  return comm.command<Slot::alarmRecord>();
+}
+
+thistoryface* otherReader(CommForm& comm, RecordPage page) {
+  return readerOf(comm, page == RecordPage::History ? RecordPage::Alarm : RecordPage::History);
+}
+
+}  // namespace
+
+void ReadAllRecordsOf(CommForm& comm, RecordPage page) {
+  thistoryface* reader = readerOf(comm, page);
+  if (!reader || !DebugGatePasses(comm)) return;
+  if (!comm.opencom->isOpen()) {
+    // Execute reports the closed port and releases the buttons; nothing is
+    // started and the grid is left as it is.
+    reader->Execute();
+    return;
+  }
+  comm.LockUi();
+  reader->ClearRecords();
+  reader->ReadAllRecords();
+}
+
+void StopReadingOf(CommForm& comm, RecordPage page) {
+  thistoryface* reader = readerOf(comm, page);
+  if (!reader) return;
+  // Both readers share the stall guard and the button lock: a stop on the
+  // idle page must not touch the other page's read.
+  if (const thistoryface* other = otherReader(comm, page); !reader->reading() && other && other->reading()) return;
+  reader->StopReading();
+  comm.UnlockUi();
+}
+
+void ClearRecordViewOf(CommForm& comm, RecordPage page) {
+  thistoryface* reader = readerOf(comm, page);
+  if (!reader) return;
+  if (!comm.dialogs.askYesNo(comm.captions(Txt::AskClearView))) {
+    comm.dialogs.messageDialog(comm.captions(Txt::MsgClearCancelled));
+    return;
+  }
+  reader->ClearRecords();
+  comm.dialogs.messageBox(comm.captions(Txt::MsgSuccess));
+}
+
+void DeleteDeviceRecords(CommForm& comm) {
+  thistoryface* reader = comm.command<Slot::historyface>();
+  if (!reader || !DebugGatePasses(comm)) return;
+  if (!comm.dialogs.askYesNo(comm.captions(Txt::AskDeleteDeviceRecords))) {
+    comm.dialogs.messageDialog(comm.captions(Txt::MsgExit));
+    return;
+  }
+  // Locked until the gateway's answer or the time-out: the reader is busy
+  // with the erase and cannot start a read under it.
+  comm.LockUi();
+  reader->ClearDeviceRecords();
+}
+
+}  // namespace gx
