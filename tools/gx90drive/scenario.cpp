@@ -502,6 +502,18 @@ std::span<const Runner::Verb> Runner::verbs() {
          c.need(1);
          r.gateway_.setSilent(flagArg(c.a[0]));
        }},
+      {"sim-records", "empty|SEED", "the simulator's record areas: erased, or the log a seed makes",
+       [](R& r, const Call& c) {
+         c.need(1);
+         if (c.a[0] == QLatin1String("empty")) {
+           r.gateway_.eraseRecords();
+           return;
+         }
+         bool ok = false;
+         const qulonglong seed = c.a[0].toULongLong(&ok);
+         if (!ok) throw Failure{QStringLiteral("sim-records takes empty or a seed, not '%1'").arg(c.a[0])};
+         r.gateway_.loadRecordLog(seed);
+       }},
       {"sim-password", "TEXT", "the simulator's device password",
        [](R& r, const Call& c) { r.gateway_.setPassword(codepage::fromUnicode(parseText(c.rest))); }},
       {"clock", "DATE TIME", "set the PC clock the program reads (yyyy-MM-dd hh:mm:ss)",
