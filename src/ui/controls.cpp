@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QTextCursor>
+#include <QTimer>
 
 #include "base/codepage.h"
 #include "base/memolog.h"
@@ -53,8 +54,22 @@ void LimitedEdit::keyPressEvent(QKeyEvent* e) {
 
 MemoView::MemoView(MemoLog& log, QWidget* parent) : QPlainTextEdit(parent), log_(log) {
   setReadOnly(true);
-  log_.changed = [this] { sync(); };
+  log_.changed = [this] {
+    if (pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      pending_ = false;
+      if (isVisible()) sync();
+    });
+  };
   sync();
+}
+
+const QString& MemoView::logText() const { return log_.text(); }
+
+void MemoView::showEvent(QShowEvent* e) {
+  sync();
+  QPlainTextEdit::showEvent(e);
 }
 
 void MemoView::sync() {
