@@ -55,7 +55,9 @@ class MemoView : public QPlainTextEdit {
   void sync();
   MemoLog& log_;
   qsizetype shown_ = 0;
+  qsizetype seen_ = 0;  // the log's size at its last change
   bool pending_ = false;
+  bool reset_ = false;
 };
 
 }  // namespace gx
