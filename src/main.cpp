@@ -1,4 +1,5 @@
 // gx90config: the configuration tool for the GX90 gateway and its LoRa terminals.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
@@ -12,6 +13,8 @@
 #include "base/fields.h"
 #include "link/portlist.h"
 #include "link/serialline.h"
+#include "sim/gateway.h"
+#include "sim/simline.h"
 #include "ui/historychart.h"
 #include "ui/mainapp.h"
 #include "ui/qtdialogs.h"
@@ -49,6 +52,25 @@ bool FillHistoryGrid(gx::FieldAccess& fields, const QString& path, QString* erro
   }
   return true;
 }
+
+// Messages of a read made for a picture go to the terminal: no box waits for
+// a click and none covers the page.
+class QuietDialogs final : public gx::Dialogs {
+ public:
+  void messageBox(const QString& t) override { shown(t); }
+  void messageDialog(const QString& t) override { shown(t); }
+  void errorBox(const QString& t, const QString&) override { shown(t); }
+  bool askYesNo(const QString&) override { return true; }
+  bool askOkCancel(const QString&) override { return true; }
+  QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+  QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+  std::function<void(const QString&)> onShown;
+
+ private:
+  void shown(const QString& t) {
+    if (onShown) onShown(t);
+  }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,15 +107,31 @@ int main(int argc, char** argv) {
   const QCommandLineOption chartOption(
       QStringLiteral("chart"), QStringLiteral("Open the history chart at start; --screenshot then shows the chart."));
   cli.addOption(chartOption);
+  const QCommandLineOption demoReadOption(
+      QStringLiteral("demo-read"),
+      QStringLiteral("Read the shown record page (history by default) from a built-in simulated gateway, then take "
+                     "the --screenshot (for pictures)."));
+  cli.addOption(demoReadOption);
   cli.addOption(portOption);
   cli.addOption(exitShown);
   cli.process(app);
 
+  const bool demoRead = cli.isSet(demoReadOption);
   gx::RealClock clock;
-  gx::QtDialogs dialogs;
-  auto line = gx::makeQtSerialLine();
+  gx::QtDialogs boxes;
+  QuietDialogs quiet;
+  gx::Dialogs& dialogs = demoRead ? static_cast<gx::Dialogs&>(quiet) : boxes;
+  gx::sim::Gateway gateway;
+  std::unique_ptr<gx::SerialLine> line;
+  if (demoRead) {
+    auto simLine = std::make_unique<gx::sim::SimLine>(clock, &gateway);
+    simLine->setPaced(false);
+    line = std::move(simLine);
+  } else {
+    line = gx::makeQtSerialLine();
+  }
   gx::MainApp main({clock, dialogs, *line, gx::systemLanguageName()});
-  dialogs.setParent(&main.form1());
+  boxes.setParent(&main.form1());
 
   if (cli.isSet(portOption)) {
     auto* box = main.form1().findChild<QComboBox*>(QStringLiteral("cbb114"));
@@ -114,11 +152,31 @@ int main(int argc, char** argv) {
   main.form1().show();
   QWidget* shot = &main.form1();
   if (cli.isSet(chartOption)) shot = gx::ui::ShowHistoryChart(main.form1(), main.captions());
-  if (cli.isSet(screenshot)) {
-    QTimer::singleShot(0, &app, [shot, &cli, &screenshot] {
-      const bool ok = shot->grab().save(cli.value(screenshot));
-      QApplication::exit(ok ? 0 : 1);
+  auto takeShot = [shot, &cli, &screenshot] {
+    const bool ok = shot->grab().save(cli.value(screenshot));
+    QApplication::exit(ok ? 0 : 1);
+  };
+  if (demoRead) {
+    const bool alarms = cli.value(pageOption) == QStringLiteral("rztbsht_alarmRecord");
+    gx::FieldAccess& fields = main.form1().fields();
+    fields.setText(QStringLiteral("cbb114"), QStringLiteral("SIM"));
+    quiet.onShown = [&](const QString& text) {
+      quiet.onShown = nullptr;
+      if (!text.contains(QStringLiteral("Loading Complete")) && !text.contains(QStringLiteral("读取完成"))) {
+        std::fprintf(stderr, "gx90config: the read ended with \"%s\"\n", qPrintable(text.trimmed()));
+        QApplication::exit(1);
+        return;
+      }
+      // After the message: the reader's last updates are painted first.
+      if (cli.isSet(screenshot)) QTimer::singleShot(0, &app, takeShot);
+    };
+    QTimer::singleShot(0, &app, [&main, alarms] {
+      gx::WidgetFields& f = main.form1().fields();
+      qobject_cast<QAbstractButton*>(f.find(QStringLiteral("btn44")))->click();
+      qobject_cast<QAbstractButton*>(f.find(QString::fromLatin1(alarms ? "btn38" : "btn32")))->click();
     });
+  } else if (cli.isSet(screenshot)) {
+    QTimer::singleShot(0, &app, takeShot);
   }
   if (cli.isSet(exitShown)) {
     QTimer::singleShot(0, &app, [&main] {

@@ -112,8 +112,9 @@ void thistoryface::OnResponse(const uint8_t* bytes, int length) {
     return;
   }
   tctncmdhc::OnResponse(bytes, length);
-  // Between two blocks the window repaints and takes a click on Stop.
-  form_.fields.processEvents();
+  // The next request leaves at once; the window repaints and takes a click
+  // on Stop while its answer is on the wire, back in the event loop. Painting
+  // here first would delay every block by a repaint.
   form_.tmr4->restart();
   if (current_ == 0) NextBlock();
 }

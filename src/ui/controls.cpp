@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QTextCursor>
+#include <QTimer>
 
 #include "base/codepage.h"
 #include "base/memolog.h"
@@ -53,20 +54,39 @@ void LimitedEdit::keyPressEvent(QKeyEvent* e) {
 
 MemoView::MemoView(MemoLog& log, QWidget* parent) : QPlainTextEdit(parent), log_(log) {
   setReadOnly(true);
-  log_.changed = [this] { sync(); };
+  log_.changed = [this] {
+    // A log that shrank (cleared) is shown afresh, whatever it grew to since.
+    const qsizetype size = log_.text().size();
+    if (size < seen_) reset_ = true;
+    seen_ = size;
+    if (pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      pending_ = false;
+      if (isVisible()) sync();
+    });
+  };
   sync();
+}
+
+const QString& MemoView::logText() const { return log_.text(); }
+
+void MemoView::showEvent(QShowEvent* e) {
+  sync();
+  QPlainTextEdit::showEvent(e);
 }
 
 void MemoView::sync() {
   const QString& text = log_.text();
-  if (text.size() < shown_ || shown_ == 0) {
+  if (reset_ || text.size() < shown_ || shown_ == 0) {
     setPlainText(text);
   } else if (text.size() > shown_) {
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
     c.insertText(text.mid(shown_));
   }
-  shown_ = text.size();
+  shown_ = seen_ = text.size();
+  reset_ = false;
 }
 
 }  // namespace gx

@@ -38,15 +38,26 @@ class LimitedEdit : public QLineEdit {
 };
 
 // A read-only view of a communication log; follows the log as it changes.
+// The view catches up in the event loop, once for any number of changes, and
+// only while shown: laying out every frame's hex line at once would stand
+// between an answer and the next request of a record read.
 class MemoView : public QPlainTextEdit {
   Q_OBJECT
  public:
   MemoView(MemoLog& log, QWidget* parent = nullptr);
+  // The log's whole text, whether or not the view has caught up.
+  [[nodiscard]] const QString& logText() const;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
 
  private:
   void sync();
   MemoLog& log_;
   qsizetype shown_ = 0;
+  qsizetype seen_ = 0;  // the log's size at its last change
+  bool pending_ = false;
+  bool reset_ = false;
 };
 
 }  // namespace gx

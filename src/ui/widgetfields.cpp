@@ -23,6 +23,15 @@ namespace gx {
 
 namespace {
 
+// A progress bar repaints at once on every change; a record read moves it
+// twice per block, right between an answer and the next request. Painting
+// waits for the event loop instead.
+void setProgress(QProgressBar* p, int value) {
+  p->setUpdatesEnabled(false);
+  p->setValue(value);
+  p->setUpdatesEnabled(true);
+}
+
 // Each control without a caption of its own, and the captioned control
 // (label or check box) that stands before it on its line, as laid out.
 const QHash<QString, QString>& captionBeside() {
@@ -117,6 +126,7 @@ QString WidgetFields::shownText(const QWidget* w, const QTabWidget* pages) {
   if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
   if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
   if (auto* p = qobject_cast<const QProgressBar*>(w)) return QString::number(p->value());
+  if (auto* v = qobject_cast<const MemoView*>(w)) return v->logText();
   if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) return m->toPlainText();
   if (auto* d = qobject_cast<const QDateTimeEdit*>(w)) return d->text();
   return {};
@@ -152,7 +162,7 @@ void WidgetFields::setText(const QString& name, const QString& text) {
     return;
   }
   if (auto* p = qobject_cast<QProgressBar*>(w)) {
-    p->setValue(text.toInt());
+    setProgress(p, text.toInt());
     return;
   }
   setCaption(w, text, pages_);
@@ -174,7 +184,7 @@ void WidgetFields::setFill(const QString& name, uint32_t rgb) {
 }
 
 void WidgetFields::setValue(const QString& name, int value) {
-  if (auto* p = qobject_cast<QProgressBar*>(find(name))) p->setValue(value);
+  if (auto* p = qobject_cast<QProgressBar*>(find(name))) setProgress(p, value);
 }
 
 void WidgetFields::setItems(const QString& name, const QStringList& items, int selected) {
