@@ -13,9 +13,10 @@
 namespace gx::app {
 
 namespace {
-template <Slot S>
+// Creates one object per slot, left to right.
+template <Slot... S>
 void make(CommForm& comm) {
-  comm.commands().add<S>(std::make_unique<SlotClassT<S>>(comm));
+  (comm.commands().add<S>(std::make_unique<SlotClassT<S>>(comm)), ...);
 }
 }  // namespace
 
@@ -26,18 +27,9 @@ void CreateCommandObjects(CommForm& comm) {
   // tmoisture, trelayctrl, thistoryface, talarmRecord, ttimeset, txmlc,
   // tformope, tshowinf (a member of the form), tdebugcmd, tresetclass,
   // tchangepassword. Classes that have not landed are left out.
-  make<Slot::homepage_w>(comm);
-  make<Slot::homepage_r>(comm);
-  make<Slot::password>(comm);
-  make<Slot::idimei>(comm);
-  make<Slot::moisture>(comm);
-  make<Slot::relayctrl>(comm);
-  make<Slot::historyface>(comm);
-  make<Slot::alarmRecord>(comm);
-  make<Slot::timeset>(comm);
-  make<Slot::debugcmd>(comm);
-  make<Slot::resetclass>(comm);
-  make<Slot::changepassword>(comm);
+  make<Slot::homepage_w, Slot::homepage_r, Slot::password, Slot::idimei, Slot::moisture, Slot::relayctrl,
+       Slot::historyface, Slot::alarmRecord, Slot::timeset, Slot::debugcmd, Slot::resetclass, Slot::changepassword>(
+      comm);
 }
 
 }  // namespace gx::app

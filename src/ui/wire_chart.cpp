@@ -1,5 +1,4 @@
 // The history page's chart button.
-#include <QAbstractButton>
 
 #include "engine/commform.h"
 #include "ui/historychart.h"
@@ -26,10 +25,7 @@ HistoryChart* ShowHistoryChart(TForm1& form, const Captions& captions) {
 void wireHistoryChart(TForm1& form, CommForm& comm) {
   TForm1* f = &form;
   const Captions* captions = &comm.captions;
-  form.fields().whenMade(QStringLiteral("btnHistoryChart"), [f, captions](QWidget* w) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-      QObject::connect(b, &QAbstractButton::clicked, b, [f, captions] { ShowHistoryChart(*f, *captions); });
-  });
+  onClick(form, "btnHistoryChart", [f, captions] { ShowHistoryChart(*f, *captions); });
 }
 
 }  // namespace gx::ui

@@ -1,6 +1,5 @@
 // Toolbar and basic-settings buttons that talk to the device, the relays
 // and the debug monitor's switch and clear buttons.
-#include <QAbstractButton>
 #include <array>
 
 #include "base/fields.h"
@@ -14,14 +13,9 @@ namespace gx::ui {
 
 namespace {
 
-struct DeviceButton {
-  const char* name;
-  void (*action)(CommForm&);
-};
-
 // Debug switches per pair. The pair the monitor names "Ethernet" has its
 // switches on the RS232/485 page, the pair named "RS232" on the Ethernet page.
-constexpr DeviceButton kDeviceButtons[] = {
+constexpr CommandButton kDeviceButtons[] = {
     {"Button3", [](CommForm& c) { FactoryReset(c); }},
     {"Button4", [](CommForm& c) { RebootDevice(c); }},
     {"RzButton2", [](CommForm& c) { ReadDeviceTime(c); }},
@@ -54,19 +48,11 @@ constexpr ClearButton kClearButtons[] = {
     {"RzButton8", {"lst5", "lst6"}},
 };
 
-// Connected when the button's page is made: wiring makes no page.
-template <class F>
-void onClick(TForm1& form, const char* name, F action) {
-  form.fields().whenMade(QString::fromLatin1(name), [action](QWidget* w) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) QObject::connect(b, &QAbstractButton::clicked, b, action);
-  });
-}
-
 }  // namespace
 
 void wireDeviceCommands(TForm1& form, CommForm& comm) {
   CommForm* c = &comm;
-  for (const DeviceButton& b : kDeviceButtons) onClick(form, b.name, [c, run = b.action] { run(*c); });
+  wireButtons(form, comm, kDeviceButtons);
   for (const ClearButton& b : kClearButtons)
     onClick(form, b.name, [c, lists = b.lists] {
       for (const char* l : lists)
@@ -76,7 +62,7 @@ void wireDeviceCommands(TForm1& form, CommForm& comm) {
 
 QStringList DeviceCommandNames() {
   QStringList names;
-  for (const DeviceButton& b : kDeviceButtons) names << QString::fromLatin1(b.name);
+  for (const CommandButton& b : kDeviceButtons) names << QString::fromLatin1(b.name);
   for (const ClearButton& b : kClearButtons) {
     names << QString::fromLatin1(b.name);
     for (const char* l : b.lists)

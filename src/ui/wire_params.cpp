@@ -1,5 +1,4 @@
 // Reading and writing the gateway parameters from the toolbar.
-#include <QAbstractButton>
 
 #include "engine/commform.h"
 #include "params/homepage.h"
@@ -10,10 +9,8 @@ namespace gx::ui {
 
 void wireParameterCommands(TForm1& form, CommForm& comm) {
   CommForm* c = &comm;
-  if (auto* b = qobject_cast<QAbstractButton*>(form.fields().find(QStringLiteral("Button9"))))
-    QObject::connect(b, &QAbstractButton::clicked, b, [c] { ReadGatewaySettings(*c); });
-  if (auto* b = qobject_cast<QAbstractButton*>(form.fields().find(QStringLiteral("Button7"))))
-    QObject::connect(b, &QAbstractButton::clicked, b, [c] { WriteGatewaySettings(*c); });
+  onClick(form, "Button9", [c] { ReadGatewaySettings(*c); });
+  onClick(form, "Button7", [c] { WriteGatewaySettings(*c); });
 }
 
 }  // namespace gx::ui

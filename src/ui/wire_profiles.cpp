@@ -1,4 +1,3 @@
-#include <QAbstractButton>
 #include <memory>
 
 #include "engine/commform.h"
@@ -16,10 +15,8 @@ void wireProfileCommands(TForm1& form, CommForm& comm) {
       comm.fields, comm.dialogs, comm.captions, [&clock] { return clock.now(); },
       [](FieldAccess& fields) { ResetParameterFields(fields); });
 
-  if (auto* b = qobject_cast<QAbstractButton*>(form.fields().find(QStringLiteral("Button5"))))
-    QObject::connect(b, &QAbstractButton::clicked, b, [xmlc] { xmlc->SaveGatewayProfile(); });
-  if (auto* b = qobject_cast<QAbstractButton*>(form.fields().find(QStringLiteral("Button6"))))
-    QObject::connect(b, &QAbstractButton::clicked, b, [xmlc] { xmlc->LoadGatewayProfile(); });
+  onClick(form, "Button5", [xmlc] { xmlc->SaveGatewayProfile(); });
+  onClick(form, "Button6", [xmlc] { xmlc->LoadGatewayProfile(); });
 }
 
 }  // namespace gx::ui

@@ -1,6 +1,4 @@
 // The history and alarm pages' buttons.
-#include <QAbstractButton>
-
 #include "engine/commform.h"
 #include "records/recordcommands.h"
 #include "ui/tform1.h"
@@ -10,12 +8,7 @@ namespace gx::ui {
 
 namespace {
 
-struct RecordButton {
-  const char* name;
-  void (*action)(CommForm&);
-};
-
-constexpr RecordButton kRecordButtons[] = {
+constexpr CommandButton kRecordButtons[] = {
     {"btn32", [](CommForm& c) { ReadAllRecordsOf(c, RecordPage::History); }},
     {"btn13", [](CommForm& c) { StopReadingOf(c, RecordPage::History); }},
     {"btn232", [](CommForm& c) { ClearRecordViewOf(c, RecordPage::History); }},
@@ -27,13 +20,6 @@ constexpr RecordButton kRecordButtons[] = {
 
 }  // namespace
 
-void wireRecordCommands(TForm1& form, CommForm& comm) {
-  CommForm* c = &comm;
-  for (const RecordButton& b : kRecordButtons)
-    form.fields().whenMade(QString::fromLatin1(b.name), [c, run = b.action](QWidget* w) {
-      if (auto* button = qobject_cast<QAbstractButton*>(w))
-        QObject::connect(button, &QAbstractButton::clicked, button, [c, run] { run(*c); });
-    });
-}
+void wireRecordCommands(TForm1& form, CommForm& comm) { wireButtons(form, comm, kRecordButtons); }
 
 }  // namespace gx::ui

@@ -2,6 +2,8 @@
 // Connects the window's controls to what they do, one area per file. The
 // main program, the scenario driver and the tests get the same wiring.
 #include <QStringList>
+#include <functional>
+#include <span>
 
 namespace gx {
 class TForm1;
@@ -12,6 +14,16 @@ class Captions;
 namespace gx::ui {
 
 class HistoryChart;
+
+// A button and what a click on it does.
+struct CommandButton {
+  const char* name;
+  void (*action)(CommForm&);
+};
+// Connects a click on the named button when its page is made: wiring makes no page.
+void onClick(TForm1& form, const char* name, std::function<void()> action);
+// The same for each button of a table.
+void wireButtons(TForm1& form, CommForm& comm, std::span<const CommandButton> buttons);
 
 // Field behaviours that need no device: enabling, select-all, key filters.
 void wireFieldBehaviours(TForm1& form);
