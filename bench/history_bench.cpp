@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/answeringdialogs.h"
 #include "base/clock.h"
 #include "base/fields.h"
 #include "link/serialline.h"
@@ -30,25 +31,6 @@
 
 namespace {
 constexpr double kByteMs = 10.0 * 1000.0 / 115200.0;  // start, 8 data, stop bits
-
-class BenchDialogs final : public gx::Dialogs {
- public:
-  void messageBox(const QString& t) override { shown(t); }
-  void messageDialog(const QString& t) override { shown(t); }
-  void errorBox(const QString& t, const QString&) override { shown(t); }
-  bool askYesNo(const QString&) override { return true; }
-  bool askOkCancel(const QString&) override { return true; }
-  QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString last;
-  std::function<void()> onShown;
-
- private:
-  void shown(const QString& t) {
-    last = t;
-    if (onShown) onShown();
-  }
-};
 
 // The real line with a stopwatch on it: when bytes arrive and when the
 // program writes, and how many bytes pass each way.
@@ -129,7 +111,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   gx::RealClock clock;
-  BenchDialogs dialogs;
+  gx::AnsweringDialogs dialogs;
   TimedLine line(gx::makeQtSerialLine());
   gx::MainApp main({clock, dialogs, line, QStringLiteral("English (United States)")});
   gx::WidgetFields& fields = main.form1().fields();
@@ -153,7 +135,7 @@ int main(int argc, char** argv) {
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
     dialogs.last.clear();
-    dialogs.onShown = [&] { loop.quit(); };
+    dialogs.onShown = [&](const QString&) { loop.quit(); };
     line.reset();
     QElapsedTimer t;
     t.start();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/answeringdialogs.h"
 #include "base/clock.h"
 #include "base/fields.h"
 #include "link/serialline.h"
@@ -20,17 +21,6 @@
 #include "ui/tform1.h"
 
 namespace {
-class CountingDialogs final : public gx::Dialogs {
- public:
-  void messageBox(const QString& t) override { last = t; }
-  void messageDialog(const QString& t) override { last = t; }
-  void errorBox(const QString& t, const QString&) override { last = t; }
-  bool askYesNo(const QString&) override { return true; }
-  bool askOkCancel(const QString&) override { return true; }
-  QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString last;
-};
 
 constexpr double kByteUs = 10.0 * 1e6 / 115200.0;  // start, 8 data, stop bits
 // Five requests and five answers each way.
@@ -51,7 +41,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   gx::RealClock clock;
-  CountingDialogs dialogs;
+  gx::AnsweringDialogs dialogs;
   auto line = gx::makeQtSerialLine();
   gx::MainApp main({clock, dialogs, *line, QStringLiteral("English (United States)")});
   auto button = [&](const char* n) { return qobject_cast<QAbstractButton*>(main.form1().fields().find(n)); };

@@ -8,11 +8,13 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "base/answeringdialogs.h"
 #include "base/clock.h"
 #include "base/codepage.h"
 #include "base/fields.h"
 #include "link/portlist.h"
 #include "link/serialline.h"
+#include "records/recordgrids.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"
 #include "ui/historychart.h"
@@ -30,10 +32,8 @@ bool FillHistoryGrid(gx::FieldAccess& fields, const QString& path, QString* erro
     *error = path + QStringLiteral(": ") + file.errorString();
     return false;
   }
-  static const char* const kColumns[] = {"history_seq",     "history_time", "history_onoff",
-                                         "history_BatVal",  "history_gsm",  "history_id",
-                                         "history_BatVal2", "history_Temp", "history_Humi"};
-  const QString grid = QStringLiteral("cxgrdtb_HistryRecord");
+  const gx::records::RecordGrid& history = gx::records::kHistoryGrid;
+  const QString grid = QLatin1String(history.grid);
   const int rows = fields.rowCount(grid);
   int lineNo = 0;
   while (!file.atEnd()) {
@@ -47,30 +47,12 @@ bool FillHistoryGrid(gx::FieldAccess& fields, const QString& path, QString* erro
       *error = QStringLiteral("%1:%2: no row number from 1 to %3").arg(path).arg(lineNo).arg(rows);
       return false;
     }
-    for (int c = 0; c < 9 && c + 1 < cells.size(); ++c)
-      fields.setCell(grid, row, QString::fromLatin1(kColumns[c]), cells[c + 1]);
+    for (int c = 0; c < gx::records::kColumnCount && c + 1 < cells.size(); ++c)
+      fields.setCell(grid, row, QString::fromLatin1(history.columns[size_t(c)]), cells[c + 1]);
   }
   return true;
 }
 
-// Messages of a read made for a picture go to the terminal: no box waits for
-// a click and none covers the page.
-class QuietDialogs final : public gx::Dialogs {
- public:
-  void messageBox(const QString& t) override { shown(t); }
-  void messageDialog(const QString& t) override { shown(t); }
-  void errorBox(const QString& t, const QString&) override { shown(t); }
-  bool askYesNo(const QString&) override { return true; }
-  bool askOkCancel(const QString&) override { return true; }
-  QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-  std::function<void(const QString&)> onShown;
-
- private:
-  void shown(const QString& t) {
-    if (onShown) onShown(t);
-  }
-};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,12 +101,15 @@ int main(int argc, char** argv) {
   const bool demoRead = cli.isSet(demoReadOption);
   gx::RealClock clock;
   gx::QtDialogs boxes;
-  QuietDialogs quiet;
+  gx::AnsweringDialogs quiet;  // a read made for a picture reports to the terminal
   gx::Dialogs& dialogs = demoRead ? static_cast<gx::Dialogs&>(quiet) : boxes;
-  gx::sim::Gateway gateway;
+  // The simulated gateway exists only for a demonstration read: building its
+  // memory and record log is no work for an ordinary start.
+  std::unique_ptr<gx::sim::Gateway> gateway;
   std::unique_ptr<gx::SerialLine> line;
   if (demoRead) {
-    auto simLine = std::make_unique<gx::sim::SimLine>(clock, &gateway);
+    gateway = std::make_unique<gx::sim::Gateway>();
+    auto simLine = std::make_unique<gx::sim::SimLine>(clock, gateway.get());
     simLine->setPaced(false);
     line = std::move(simLine);
   } else {

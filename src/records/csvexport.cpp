@@ -11,20 +11,12 @@ namespace gx {
 
 namespace records {
 
-const CsvGrid kHistoryCsv{"cxgrdtb_HistryRecord",
-                          "hisinf_CSV",
-                          {"history_no", "history_seq", "history_time", "history_onoff", "history_BatVal",
-                           "history_gsm", "history_id", "history_BatVal2", "history_Temp", "history_Humi"}};
-
-const CsvGrid kAlarmCsv{"cxgrdtb_AlarmRecord",
-                        "AlarmRecord_CSV",
-                        {"h_no_a", "his_serial_a", "his_time_a", "h_onoff_a", "h_BatVal_a", "h_gsm_a", "h_Id_a",
-                         "h_BatVal2_a", "h_temp_a", "h_humidness_a"}};
-
-QByteArray csvBytes(const FieldAccess& fields, const CsvGrid& grid) {
+QByteArray csvBytes(const FieldAccess& fields, const RecordGrid& grid) {
   const QString name = QLatin1String(grid.grid);
-  std::array<QString, 10> columns;
-  for (size_t c = 0; c < columns.size(); ++c) columns[c] = QLatin1String(grid.columns[c]);
+  // File order: the row's position, then the slot's fields.
+  std::array<QString, 1 + kColumnCount> columns;
+  columns[0] = QLatin1String(grid.position);
+  for (size_t c = 0; c < grid.columns.size(); ++c) columns[c + 1] = QLatin1String(grid.columns[c]);
 
   QString text;
   const int rows = fields.rowCount(name);
@@ -46,7 +38,7 @@ QByteArray csvBytes(const FieldAccess& fields, const CsvGrid& grid) {
   return codepage::fromUnicode(text);
 }
 
-QString proposedName(const CsvGrid& grid, const QDateTime& now) {
+QString proposedName(const RecordGrid& grid, const QDateTime& now) {
   return QLatin1String(grid.stem) + now.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
 }
 
@@ -59,11 +51,11 @@ QString CsvExport::pick(const char* cn, const char* en) const {
   return QString::fromUtf8(captions_.chinese() ? cn : en);
 }
 
-void CsvExport::exportGrid(const records::CsvGrid& grid) {
+void CsvExport::exportGrid(const records::RecordGrid& grid) {
   const QString proposed = records::proposedName(grid, now_());
   // Nothing read since start-up: the first row has no record number at all
   // (a cleared grid still has empty ones, and exports).
-  if (!fields_.cell(QLatin1String(grid.grid), 0, QLatin1String(grid.columns[1])).isValid()) {
+  if (!fields_.cell(QLatin1String(grid.grid), 0, QLatin1String(grid.columns[records::Number])).isValid()) {
     dialogs_.messageDialog(captions_(Txt::MsgNoRecord));
     return;
   }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "base/appfolders.h"
+#include "records/recordgrids.h"
 
 namespace gx {
 
@@ -18,25 +19,14 @@ class Captions;
 
 namespace records {
 
-// One exportable grid: its columns in file order, the record position first
-// and the record number second; the number decides whether a row has data.
-struct CsvGrid {
-  const char* grid;
-  const char* stem;  // of the proposed file name
-  std::array<const char*, 10> columns;
-};
-
-extern const CsvGrid kHistoryCsv;
-extern const CsvGrid kAlarmCsv;
-
 // The file's bytes: a line per grid row, no header, each field followed by
 // ",", lines ending in CR LF. A row gives its position, then, when its
 // record number has a value, every data cell that has one (empty text
 // counts); cells never written are left out with their comma.
-[[nodiscard]] QByteArray csvBytes(const FieldAccess& fields, const CsvGrid& grid);
+[[nodiscard]] QByteArray csvBytes(const FieldAccess& fields, const RecordGrid& grid);
 
 // Stem + local time as yyyy-MM-dd_hh-mm-ss, no extension.
-[[nodiscard]] QString proposedName(const CsvGrid& grid, const QDateTime& now);
+[[nodiscard]] QString proposedName(const RecordGrid& grid, const QDateTime& now);
 
 // "historycsv" under the program's folder, or the user's data folder when
 // the program's cannot be written.
@@ -54,11 +44,11 @@ class CsvExport {
   // btn18 and btn42: with nothing read yet says so; otherwise asks where to
   // save and writes the file atomically, so that a failed write leaves any
   // earlier file as it was.
-  void ExportHistoryCsv() { exportGrid(records::kHistoryCsv); }
-  void ExportAlarmCsv() { exportGrid(records::kAlarmCsv); }
+  void ExportHistoryCsv() { exportGrid(records::kHistoryGrid); }
+  void ExportAlarmCsv() { exportGrid(records::kAlarmGrid); }
 
  private:
-  void exportGrid(const records::CsvGrid& grid);
+  void exportGrid(const records::RecordGrid& grid);
   [[nodiscard]] QString pick(const char* cn, const char* en) const;
 
   const FieldAccess& fields_;

@@ -5,27 +5,14 @@
 
 namespace gx {
 
-namespace {
-
-constexpr RecordArea kHistoryArea{0x40000,
-                                  "cxgrdtb_HistryRecord",
-                                  {"history_seq", "history_time", "history_onoff", "history_BatVal", "history_gsm",
-                                   "history_id", "history_BatVal2", "history_Temp", "history_Humi"}};
-constexpr RecordArea kAlarmArea{0x50000,
-                                "cxgrdtb_AlarmRecord",
-                                {"his_serial_a", "his_time_a", "h_onoff_a", "h_BatVal_a", "h_gsm_a", "h_Id_a",
-                                 "h_BatVal2_a", "h_temp_a", "h_humidness_a"}};
-
-}  // namespace
-
-thistoryface::thistoryface(CommForm& form) : thistoryface(form, kHistoryArea) {}
+thistoryface::thistoryface(CommForm& form) : thistoryface(form, records::kHistoryGrid) {}
 
 thistoryface::thistoryface(CommForm& form, const RecordArea& area) : tctncmdhc(form), area_(area) {
   total_ = 1;  // one request per stream; the reader chains the blocks
   capacity_ = uint16_t(qMax(0, form.fields.rowCount(QString::fromLatin1(area.grid))));
 }
 
-talarmRecord::talarmRecord(CommForm& form) : thistoryface(form, kAlarmArea) {}
+talarmRecord::talarmRecord(CommForm& form) : thistoryface(form, records::kAlarmGrid) {}
 
 void thistoryface::ReadAllRecords() {
   readAll_ = 1;

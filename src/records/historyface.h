@@ -7,16 +7,13 @@
 #include <cstdint>
 
 #include "engine/commands.h"
+#include "records/recordgrids.h"
 #include "records/recordslot.h"
 
 namespace gx {
 
 // Where a reader reads from and what it fills.
-struct RecordArea {
-  uint32_t base;                                           // gateway address of block 1
-  const char* grid;                                        // the page's grid
-  std::array<const char*, records::kColumnCount> columns;  // data columns, in records::Column order
-};
+using RecordArea = records::RecordGrid;
 
 class thistoryface : public tctncmdhc {
  public:

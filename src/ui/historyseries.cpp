@@ -6,15 +6,16 @@
 #include <cmath>
 
 #include "base/fields.h"
+#include "records/recordgrids.h"
 
 namespace gx::ui {
 
 namespace {
-const QString kGrid = QStringLiteral("cxgrdtb_HistryRecord");
+const QString kGrid = QLatin1String(records::kHistoryGrid.grid);
 
 // A cell's text, or nothing for a cell without a value.
-std::optional<QString> cellText(const FieldAccess& fields, int row, const char* column) {
-  const QVariant v = fields.cell(kGrid, row, QString::fromLatin1(column));
+std::optional<QString> cellText(const FieldAccess& fields, int row, records::Column column) {
+  const QVariant v = fields.cell(kGrid, row, QString::fromLatin1(records::kHistoryGrid.columns[column]));
   if (!v.isValid() || v.isNull()) return std::nullopt;
   return v.toString().trimmed();
 }
@@ -56,10 +57,10 @@ HistorySeries HistorySeries::fromGrid(const FieldAccess& fields) {
   const int rows = fields.rowCount(kGrid);
   for (int row = 0; row < rows; ++row) {
     // No record number: never read or cleared. "-": an empty slot, whatever else the row still shows.
-    const std::optional<QString> seq = cellText(fields, row, "history_seq");
+    const std::optional<QString> seq = cellText(fields, row, records::Number);
     if (!seq || seq->isEmpty() || *seq == QLatin1String("-")) continue;
-    const std::optional<QString> timeText = cellText(fields, row, "history_time");
-    const std::optional<QString> idText = cellText(fields, row, "history_id");
+    const std::optional<QString> timeText = cellText(fields, row, records::Time);
+    const std::optional<QString> idText = cellText(fields, row, records::Terminal);
     const std::optional<QDateTime> at = timeText ? parseTime(*timeText) : std::nullopt;
     bool idOk = false;
     const int terminal = idText ? idText->toInt(&idOk) : 0;
@@ -68,8 +69,8 @@ HistorySeries HistorySeries::fromGrid(const FieldAccess& fields) {
       continue;
     }
     const qint64 msecs = at->toMSecsSinceEpoch();
-    const std::optional<QString> temp = cellText(fields, row, "history_Temp");
-    const std::optional<QString> humi = cellText(fields, row, "history_Humi");
+    const std::optional<QString> temp = cellText(fields, row, records::Temperature);
+    const std::optional<QString> humi = cellText(fields, row, records::Humidity);
     const std::optional<double> t = temp ? parseValue(*temp) : std::nullopt;
     const std::optional<double> h = humi ? parseValue(*humi) : std::nullopt;
     if (!t && !h) continue;

@@ -24,9 +24,10 @@ void wireExportCommands(TForm1& form, CommForm& comm) {
 
 QStringList ExportCommandNames() {
   QStringList names{QString::fromLatin1(kHistoryButton), QString::fromLatin1(kAlarmButton)};
-  for (const records::CsvGrid* g : {&records::kHistoryCsv, &records::kAlarmCsv}) {
-    names << QString::fromLatin1(g->grid);
-    for (const char* c : g->columns) names << QString::fromLatin1(g->grid) + QLatin1Char('.') + QString::fromLatin1(c);
+  for (const records::RecordGrid* g : {&records::kHistoryGrid, &records::kAlarmGrid}) {
+    const QString grid = QString::fromLatin1(g->grid);
+    names << grid << grid + QLatin1Char('.') + QString::fromLatin1(g->position);
+    for (const char* c : g->columns) names << grid + QLatin1Char('.') + QString::fromLatin1(c);
   }
   return names;
 }

@@ -10,8 +10,8 @@
 #include "support/memoryfields.h"
 
 using gx::CsvExport;
-using gx::records::kAlarmCsv;
-using gx::records::kHistoryCsv;
+using gx::records::kAlarmGrid;
+using gx::records::kHistoryGrid;
 using gx::test::MemoryFields;
 using gx::test::RecordingDialogs;
 
@@ -31,7 +31,7 @@ void fillAlarmGrid(MemoryFields& f, const QList<Row>& rows) {
   for (int r = 0; r < rows.size(); ++r) {
     f.setCell(kAlarm, r, QStringLiteral("h_no_a"), QString::number(r + 1));
     for (int c = 1; c < 10; ++c)
-      if (rows[r][c] != kNull) f.setCell(kAlarm, r, QLatin1String(kAlarmCsv.columns[size_t(c)]), rows[r][c]);
+      if (rows[r][c] != kNull) f.setCell(kAlarm, r, QLatin1String(kAlarmGrid.columns[size_t(c - 1)]), rows[r][c]);
   }
 }
 
@@ -91,7 +91,7 @@ class TstCsvExport : public QObject {
     QFETCH(QByteArray, expected);
     MemoryFields f;
     fillAlarmGrid(f, rows);
-    QCOMPARE(gx::records::csvBytes(f, kAlarmCsv), expected);
+    QCOMPARE(gx::records::csvBytes(f, kAlarmGrid), expected);
   }
 
   // The history grid has its own columns; a value in an alarm column does not leak into it.
@@ -109,7 +109,8 @@ class TstCsvExport : public QObject {
         {"history_Humi", "50.9"}};
     for (auto [c, v] : cells) f.setCell(h, 1, QLatin1String(c), QLatin1String(v));
     f.setCell(kAlarm, 0, QStringLiteral("his_serial_a"), QStringLiteral("9"));
-    QCOMPARE(gx::records::csvBytes(f, kHistoryCsv), QByteArray("1,\r\n2,5,24/5/7 9:3:5,ON,4.1,23,3,3.6,-50,50.9,\r\n"));
+    QCOMPARE(gx::records::csvBytes(f, kHistoryGrid),
+             QByteArray("1,\r\n2,5,24/5/7 9:3:5,ON,4.1,23,3,3.6,-50,50.9,\r\n"));
   }
 
   void exportProposesStampedNameInFolder() {
@@ -124,9 +125,9 @@ class TstCsvExport : public QObject {
     QVERIFY(r.dialogs.shown.empty());
     QVERIFY(QFileInfo(r.folders.program).isDir());  // made with its parents
     QCOMPARE(readAll(target), QByteArray("1,7,25/12/30 3:12:40,ON,4,21,1,3.2,-8.5,70.2,\r\n2,-,\r\n"));
-    QCOMPARE(gx::records::proposedName(kAlarmCsv, QDateTime(QDate(2024, 5, 7), QTime(9, 3, 5))),
+    QCOMPARE(gx::records::proposedName(kAlarmGrid, QDateTime(QDate(2024, 5, 7), QTime(9, 3, 5))),
              QStringLiteral("AlarmRecord_CSV2024-05-07_09-03-05"));
-    QCOMPARE(gx::records::proposedName(kHistoryCsv, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58))),
+    QCOMPARE(gx::records::proposedName(kHistoryGrid, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58))),
              QStringLiteral("hisinf_CSV2024-12-31_23-59-58"));
   }
 
