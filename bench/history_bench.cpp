@@ -25,6 +25,7 @@
 #include "base/clock.h"
 #include "base/fields.h"
 #include "link/serialline.h"
+#include "simprocess.h"
 #include "ui/mainapp.h"
 #include "ui/tform1.h"
 #include "ui/widgetfields.h"
@@ -102,14 +103,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-  const QString link =
-      QDir::temp().filePath(QStringLiteral("gx90sim-hbench-%1").arg(QCoreApplication::applicationPid()));
-  QProcess sim;
-  sim.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../gx90sim"), {QStringLiteral("--link"), link});
-  if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
-    std::fprintf(stderr, "gx90sim did not start\n");
-    return 1;
-  }
+  SimProcess sim("hbench");
+  if (!sim.start()) return 1;
+  const QString& link = sim.link();
   gx::RealClock clock;
   gx::AnsweringDialogs dialogs;
   TimedLine line(gx::makeQtSerialLine());
@@ -166,8 +162,6 @@ int main(int argc, char** argv) {
     all.push_back(once());
     if (all.back().ms < 0) break;
   }
-  sim.terminate();
-  sim.waitForFinished(3000);
   if (all.back().ms < 0) return 1;
 
   auto med = [&](double Run::*field) {

@@ -17,6 +17,7 @@
 #include "base/clock.h"
 #include "base/fields.h"
 #include "link/serialline.h"
+#include "simprocess.h"
 #include "ui/mainapp.h"
 #include "ui/tform1.h"
 
@@ -32,14 +33,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-  const QString link =
-      QDir::temp().filePath(QStringLiteral("gx90sim-bench-%1").arg(QCoreApplication::applicationPid()));
-  QProcess sim;
-  sim.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../gx90sim"), {QStringLiteral("--link"), link});
-  if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
-    std::fprintf(stderr, "gx90sim did not start\n");
-    return 1;
-  }
+  SimProcess sim("bench");
+  if (!sim.start()) return 1;
+  const QString& link = sim.link();
   gx::RealClock clock;
   gx::AnsweringDialogs dialogs;
   auto line = gx::makeQtSerialLine();
@@ -68,8 +64,6 @@ int main(int argc, char** argv) {
   };
   const double read = median("Button9");
   const double write = median("Button7");
-  sim.terminate();
-  sim.waitForFinished(3000);
   if (read < 0 || write < 0) return 1;
   const double readWire = kReadBytes * kByteUs / 1000.0, writeWire = kWriteBytes * kByteUs / 1000.0;
   std::printf("parameter read: %.1f ms, wire time %.1f ms, ratio %.2f (goal <= 1.10)\n", read, readWire,
