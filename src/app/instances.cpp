@@ -9,6 +9,7 @@
 #include "engine/textcommands.h"
 #include "params/homepage.h"
 #include "records/historyface.h"
+#include "terminals/tformope.h"
 
 namespace gx::app {
 
@@ -30,6 +31,7 @@ void CreateCommandObjects(CommForm& comm) {
   make<Slot::homepage_w, Slot::homepage_r, Slot::password, Slot::idimei, Slot::moisture, Slot::relayctrl,
        Slot::historyface, Slot::alarmRecord, Slot::timeset, Slot::debugcmd, Slot::resetclass, Slot::changepassword>(
       comm);
+  comm.commands().setFormope(std::make_shared<tformope>(comm));
 }
 
 }  // namespace gx::app

@@ -29,6 +29,7 @@ class ttimeset;
 class tdebugcmd;
 class tresetclass;
 class tchangepassword;
+class tformope;
 
 enum class Slot : uint8_t {
   homepage_w,
@@ -119,6 +120,12 @@ class CommandRegistry {
   // The slot's object as one under the response time-out, or null.
   [[nodiscard]] ttimerrequire* waiter(Slot s) const { return entries_[size_t(s)].waiter; }
 
+  // The terminal pages' grid operations: one instance for the whole run,
+  // created with the command objects, shared by the terminal readers and the
+  // window's handlers. Null until the assembly has made it.
+  void setFormope(std::shared_ptr<tformope> ope) { formope_ = std::move(ope); }
+  [[nodiscard]] tformope* formope() const { return formope_.get(); }
+
  private:
   struct Entry {
     tuart* object = nullptr;
@@ -127,6 +134,7 @@ class CommandRegistry {
   };
   std::array<Entry, kSlotCount> entries_{};
   std::vector<std::unique_ptr<tuart>> owned_;
+  std::shared_ptr<tformope> formope_;  // shared_ptr: deletes a type this layer only names
 };
 
 }  // namespace gx
