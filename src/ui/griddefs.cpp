@@ -98,6 +98,7 @@ const ColumnDef kOnehalf[] = {
 };
 
 // rztbsht_slave2: the KX-TH channels, temperature row then humidity row.
+// Widths: the ten columns fit the page at the window's size, with no scroll bar.
 const ColumnDef kSlave2[] = {
     {.name = "tableView_slave2Column4",
      .header = {"类型", "Type"},
@@ -105,28 +106,30 @@ const ColumnDef kSlave2[] = {
      .editor = E::Text,
      .width = 90},
     {.name = "cxGridColumn2", .header = {"通道名称", "Channel"}, .inCaptionSet = true, .editor = E::Text, .width = 100},
-    {.name = "tableView_slave2Column1", .header = {"最大值", "Maximum"}, .inCaptionSet = true, .width = 70},
-    {.name = "tableView_slave2Column2", .header = {"最小值", "Minimun"}, .inCaptionSet = true, .width = 70},
+    {.name = "tableView_slave2Column1", .header = {"最大值", "Maximum"}, .inCaptionSet = true, .width = 68},
+    {.name = "tableView_slave2Column2", .header = {"最小值", "Minimun"}, .inCaptionSet = true, .width = 68},
     {.name = "cxGridColumn6",
      .header = {"高限报警", "Threshold High"},
      .inCaptionSet = true,
      .editor = E::Spin,
-     .decimals = 1},
+     .decimals = 1,
+     .width = 100},
     {.name = "cxGridColumn7",
      .header = {"低限报警", "Threshold Low"},
      .inCaptionSet = true,
      .editor = E::Spin,
-     .decimals = 1},
+     .decimals = 1,
+     .width = 96},
     {.name = "cxGridColumn12",
      .header = {"高限报警短信内容", "High Alarm SMS"},
      .inCaptionSet = true,
      .editor = E::Text,
-     .width = 130},
+     .width = 120},
     {.name = "cxGridColumn13",
      .header = {"低限报警短信内容", "Low Alarm SMS"},
      .inCaptionSet = true,
      .editor = E::Text,
-     .width = 130},
+     .width = 120},
     {.name = "cxGridColumn14",
      .header = {"恢复短信内容", "Recovery SMS Content"},
      .inCaptionSet = true,
@@ -136,7 +139,7 @@ const ColumnDef kSlave2[] = {
      .header = {"温湿度恢复使能", "Enable Recover"},
      .inCaptionSet = true,
      .editor = E::Check,
-     .width = 110},
+     .width = 104},
 };
 
 // The legacy history grid, never shown: named columns, then one per register.

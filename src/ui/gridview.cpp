@@ -31,6 +31,8 @@ bool isButton(const QModelIndex& index) {
 constexpr int kDefaultWidth = 90;
 constexpr int kMaxHintWidth = 1020;
 constexpr int kMaxHintHeight = 560;
+// Grids of up to this many rows always show them all.
+constexpr int kWholeRowsUpTo = 8;
 
 }  // namespace
 
@@ -159,6 +161,12 @@ PlainGridView::PlainGridView(GridModel* model, QWidget* parent) : QTableView(par
     const int w = model->column(c).width > 0 ? model->column(c).width : kDefaultWidth;
     if (w != common) h->resizeSection(c, w);
   }
+  // Rows are set after the view is made (and again on a language switch):
+  // the layout must learn the new height, or a small grid stays squeezed to
+  // the header.
+  connect(model, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });
+  connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { updateGeometry(); });
+  connect(model, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
   setSortingEnabled(false);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(def.readOnly ? QAbstractItemView::NoEditTriggers
@@ -169,10 +177,19 @@ PlainGridView::PlainGridView(GridModel* model, QWidget* parent) : QTableView(par
 QSize PlainGridView::sizeHint() const {
   const int frame = 2 * frameWidth();
   const int rows = model_->rowCount();
-  const int headerH = horizontalHeader()->isVisible() ? horizontalHeader()->sizeHint().height() : 0;
+  // isHidden, not isVisible: the layout asks before the view is on screen.
+  const int headerH = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
   const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   return {std::min(horizontalHeader()->length() + frame + scroll, kMaxHintWidth),
           std::min(headerH + rows * verticalHeader()->defaultSectionSize(), kMaxHintHeight) + frame + scroll + 4};
+}
+
+QSize PlainGridView::minimumSizeHint() const {
+  // A grid of a few rows is never squeezed below all of them: a hidden row is
+  // a hidden setting. Long grids scroll.
+  QSize s = QTableView::minimumSizeHint();
+  if (model_->rowCount() <= kWholeRowsUpTo) s.setHeight(sizeHint().height());
+  return s;
 }
 
 void PlainGridView::clickCell(int row, int column) {

@@ -30,6 +30,7 @@ class PlainGridView final : public QTableView {
   explicit PlainGridView(GridModel* model, QWidget* parent = nullptr);
   [[nodiscard]] GridModel* gridModel() const { return model_; }
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
   // A user's press of the button in a cell (nothing happens on other cells).
   Q_INVOKABLE void clickCell(int row, int column);
 

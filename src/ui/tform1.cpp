@@ -21,6 +21,8 @@
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
 
 #include "engine/commform.h"
 #include "engine/password.h"
@@ -101,9 +103,14 @@ QWidget* makeControl(const ui::ControlDef& d, WidgetFields& fields) {
       w = b;
       break;
     }
-    case Kind::Label:
-      w = new QLabel;
+    case Kind::Label: {
+      auto* l = new QLabel;
+      // A note of several lines wraps inside its group instead of running past the page's edge.
+      auto manyLines = [](const char* t) { return t && std::strstr(t, "\xC2\xA6"); };
+      l->setWordWrap(manyLines(d.caption[0]) || manyLines(d.caption[1]));
+      w = l;
       break;
+    }
     case Kind::Group: {
       auto* g = new QGroupBox;
       new QGridLayout(g);
@@ -324,11 +331,14 @@ void TForm1::makePage(int index) {
     fields_.add(w);
     if (captionsApplied_) applyCaption(*d, w, captions_.lang());
   }
-  // Rows and columns keep their natural size; the spare room goes below and to the right.
+  // Rows and columns keep their natural size; the spare room goes below and to
+  // the right, except where a wrapping note may take the whole width.
   for (auto it = nextColumn.cbegin(); it != nextColumn.cend(); ++it) {
     auto* grid = static_cast<QGridLayout*>(it.key()->layout());
     grid->setRowStretch(grid->rowCount(), 1);
-    grid->setColumnStretch(grid->columnCount(), 1);
+    const auto labels = it.key()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    if (std::none_of(labels.begin(), labels.end(), [](const QLabel* l) { return l->wordWrap(); }))
+      grid->setColumnStretch(grid->columnCount(), 1);
   }
   // A page made while it is on screen shows its controls at once, not after the next event.
   if (page->isVisible())

@@ -195,6 +195,34 @@ class TstWindow : public QObject {
                hidden.app.form1().fields().find(QString::fromLatin1(d.name))->geometry());
   }
 
+  // The KX-TH grid at the window's own size: both channel rows and all ten
+  // columns in view, in either language, with no scroll bar over a row.
+  void terminalGridShowsEveryRowAndColumn_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("English");
+    QTest::newRow("Chinese") << QStringLiteral("Chinese (Simplified)");
+  }
+  void terminalGridShowsEveryRowAndColumn() {
+    QFETCH(QString, language);
+    App a(language);
+    TForm1& w = a.app.form1();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.ShowPage(QStringLiteral("rztbsht_slave2"));
+    QCoreApplication::processEvents();
+    auto* v = qobject_cast<QAbstractItemView*>(w.fields().find(QStringLiteral("tableView_slave2")));
+    QVERIFY(v && v->model());
+    const QRect view = v->viewport()->rect();
+    const int rows = v->model()->rowCount();
+    const int columns = v->model()->columnCount();
+    QCOMPARE(rows, 2);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c) {
+        const QRect cell = v->visualRect(v->model()->index(r, c));
+        QVERIFY2(view.contains(cell), qPrintable(QStringLiteral("row %1 column %2 not in view").arg(r).arg(c)));
+      }
+  }
+
   // Tab moves through a page the way it reads: within one container, the
   // next control is on a later line, or on the same line further right.
   void tabOrderFollowsLayout() {
