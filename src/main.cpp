@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
+#include <span>
 
 #include "base/answeringdialogs.h"
 #include "base/clock.h"
@@ -142,23 +144,49 @@ int main(int argc, char** argv) {
     QApplication::exit(ok ? 0 : 1);
   };
   if (demoRead) {
-    const bool alarms = cli.value(pageOption) == QStringLiteral("rztbsht_alarmRecord");
+    // The reads each page shows, in order: the button, and words of the message
+    // that reports it complete (English, Chinese).
+    struct Step {
+      const char* button;
+      const char* done[2];
+    };
+    static const Step kHistory[] = {{"btn32", {"Loading Complete", "读取完成"}}};
+    static const Step kAlarms[] = {{"btn38", {"Loading Complete", "读取完成"}}};
+    static const Step kTerminalList[] = {{"RzButton17", {"All records to read", "All records to read"}},
+                                         {"RzButton16", {"reg current value read complete", "寄存器当前值读取完成"}}};
+    static const Step kTerminal[] = {{"RzButton12", {"Success", "成功"}}};
+    const QString page = cli.value(pageOption);
+    std::span<const Step> steps = kHistory;
+    if (page == QStringLiteral("rztbsht_alarmRecord")) steps = kAlarms;
+    if (page == QStringLiteral("TabSheet5")) steps = kTerminalList;
+    if (page == QStringLiteral("rztbsht_slave2")) steps = kTerminal;
     gx::FieldAccess& fields = main.form1().fields();
     fields.setText(QStringLiteral("cbb114"), QStringLiteral("SIM"));
-    quiet.onShown = [&](const QString& text) {
-      quiet.onShown = nullptr;
-      if (!text.contains(QStringLiteral("Loading Complete")) && !text.contains(QStringLiteral("读取完成"))) {
+    auto next = std::make_shared<size_t>(0);
+    auto click = [&main](const char* name) {
+      gx::WidgetFields& f = main.form1().fields();
+      qobject_cast<QAbstractButton*>(f.find(QString::fromLatin1(name)))->click();
+    };
+    quiet.onShown = [&, steps, next, click](const QString& text) {
+      const Step& step = steps[*next];
+      if (!text.contains(QString::fromUtf8(step.done[0])) && !text.contains(QString::fromUtf8(step.done[1]))) {
         std::fprintf(stderr, "gx90config: the read ended with \"%s\"\n", qPrintable(text.trimmed()));
         QApplication::exit(1);
+        quiet.onShown = nullptr;  // last: it ends this function's own captures
+        return;
+      }
+      if (++*next < steps.size()) {
+        // The next read after the message box has gone, as a user would start it.
+        QTimer::singleShot(0, &app, [click, name = steps[*next].button] { click(name); });
         return;
       }
       // After the message: the reader's last updates are painted first.
       if (cli.isSet(screenshot)) QTimer::singleShot(0, &app, takeShot);
+      quiet.onShown = nullptr;  // last: it ends this function's own captures
     };
-    QTimer::singleShot(0, &app, [&main, alarms] {
-      gx::WidgetFields& f = main.form1().fields();
-      qobject_cast<QAbstractButton*>(f.find(QStringLiteral("btn44")))->click();
-      qobject_cast<QAbstractButton*>(f.find(QString::fromLatin1(alarms ? "btn38" : "btn32")))->click();
+    QTimer::singleShot(0, &app, [click, first = steps[0].button] {
+      click("btn44");
+      click(first);
     });
   } else if (cli.isSet(screenshot)) {
     QTimer::singleShot(0, &app, takeShot);
