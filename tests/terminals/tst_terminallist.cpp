@@ -40,7 +40,7 @@ bool rowIsFull(test::MemoryFields& f, int row) {
   for (const QString& c : valueColumns()) {
     const QVariant v = f.cell(kList, row, c);
     if (c == QLatin1String("tvcol_seq") ? v != QVariant(row + 1)
-                                         : (isCheck(c) ? v != QVariant(true) : v != QVariant(c + QString::number(row))))
+                                        : (isCheck(c) ? v != QVariant(true) : v != QVariant(c + QString::number(row))))
       return false;
   }
   return true;
