@@ -14,7 +14,7 @@
 namespace gx {
 
 namespace {
-const QString kFilter = QStringLiteral("XML (*.xml);;ALL (*.*)");
+const QString kFilter = QString::fromLatin1(profiles::kProfileFilter);
 const QString kSaveComplete = QStringLiteral("       save complete       ");
 const QString kLoadComplete = QStringLiteral("   load complete   ");
 }  // namespace
@@ -36,6 +36,68 @@ QString txmlc::title(const char* cn, const char* en, const QString& folder) cons
   return pick(QString::fromUtf8(cn), QString::fromUtf8(en)) + QStringLiteral(" - ") + QDir::toNativeSeparators(folder);
 }
 
+bool txmlc::WriteProfile(const QString& path, const QByteArray& bytes) {
+  const QString why = writeFileAtomically(path, bytes);
+  if (why.isEmpty()) return true;
+  const QString shown = QDir::toNativeSeparators(path);
+  dialogs_.errorBox(
+      pick(QStringLiteral("配置文件无法保存到 \"%1\": %2。原有的同名文件未被改动。").arg(shown, why),
+           QStringLiteral("The profile could not be saved to \"%1\": %2. An existing file of that name is unchanged.")
+               .arg(shown, why)));
+  return false;
+}
+
+void txmlc::RefuseProfile(const QString& path, const QString& cn, const QString& en) {
+  const QString shown = QDir::toNativeSeparators(path);
+  dialogs_.errorBox(
+      pick(QStringLiteral("配置文件 \"%1\" 无法载入: %2。字段未被改动。").arg(shown, cn),
+           QStringLiteral("The profile \"%1\" cannot be loaded: %2. Nothing was changed.").arg(shown, en)));
+}
+
+std::optional<xml::Document> txmlc::ReadProfile(const QString& path) {
+  // Everything that can make the file unusable as a whole is found before
+  // any field changes.
+  const auto refuse = [&](const QString& cn, const QString& en) { RefuseProfile(path, cn, en); };
+  QFile file(path);
+  const qint64 size = QFileInfo(path).size();
+  if (size > xml::kMaxDocumentBytes) {
+    refuse(QStringLiteral("文件有 %1 字节, 超过配置文件的上限 %2 字节").arg(size).arg(xml::kMaxDocumentBytes),
+           QStringLiteral("it is %1 bytes long, more than a profile can be (%2 bytes)")
+               .arg(size)
+               .arg(xml::kMaxDocumentBytes));
+    return std::nullopt;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    refuse(QStringLiteral("无法打开 (%1)").arg(file.errorString()),
+           QStringLiteral("it cannot be opened (%1)").arg(file.errorString()));
+    return std::nullopt;
+  }
+  const QByteArray bytes = file.read(xml::kMaxDocumentBytes + 1);
+  if (bytes.size() > xml::kMaxDocumentBytes) {
+    refuse(QStringLiteral("文件超过配置文件的上限 %1 字节").arg(xml::kMaxDocumentBytes),
+           QStringLiteral("it is longer than a profile can be (%1 bytes)").arg(xml::kMaxDocumentBytes));
+    return std::nullopt;
+  }
+  xml::ParseError perr;
+  std::optional<xml::Document> doc = xml::parse(bytes, &perr);
+  if (!doc) {
+    const QString where =
+        perr.element.isEmpty() ? QString() : QStringLiteral(", <%1>").arg(QString::fromLatin1(perr.element));
+    const QString whereEn =
+        perr.element.isEmpty() ? QString() : QStringLiteral(", in <%1>").arg(QString::fromLatin1(perr.element));
+    refuse(QStringLiteral("第 %1 行%2: %3").arg(QString::number(perr.line), where, perr.reason),
+           QStringLiteral("line %1%2: %3").arg(QString::number(perr.line), whereEn, perr.reason));
+    return std::nullopt;
+  }
+  if (!doc->root.firstChild()) {
+    const QString line = QString::number(doc->root.line), root = QString::fromLatin1(doc->root.name);
+    refuse(QStringLiteral("第 %1 行: 根元素 <%2> 中没有设置元素").arg(line, root),
+           QStringLiteral("line %1: the root element <%2> holds no settings element").arg(line, root));
+    return std::nullopt;
+  }
+  return doc;
+}
+
 void txmlc::SaveGatewayProfile() {
   const QByteArray bytes = xml::write(profiles::BuildGatewayProfile(fields_));
   const QString folder = folders_.forSaving();
@@ -44,17 +106,7 @@ void txmlc::SaveGatewayProfile() {
   const QString path = dialogs_.saveFile(title("导出配置文件", "Export Gateway Profile", folder),
                                          folder + QLatin1Char('/') + proposed, kFilter);
   if (path.isEmpty()) return;
-
-  const QString why = writeFileAtomically(path, bytes);
-  if (!why.isEmpty()) {
-    const QString shown = QDir::toNativeSeparators(path);
-    dialogs_.errorBox(
-        pick(QStringLiteral("配置文件无法保存到 \"%1\": %2。原有的同名文件未被改动。").arg(shown, why),
-             QStringLiteral("The profile could not be saved to \"%1\": %2. An existing file of that name is unchanged.")
-                 .arg(shown, why)));
-    return;
-  }
-  dialogs_.messageBox(kSaveComplete);
+  if (WriteProfile(path, bytes)) dialogs_.messageBox(kSaveComplete);
 }
 
 void txmlc::LoadGatewayProfile() {
@@ -63,51 +115,10 @@ void txmlc::LoadGatewayProfile() {
   if (path.isEmpty()) return;
   const QString shown = QDir::toNativeSeparators(path);
 
-  // Everything that can make the file unusable as a whole is found before
-  // any field changes.
-  const auto refuse = [&](const QString& cn, const QString& en) {
-    dialogs_.errorBox(
-        pick(QStringLiteral("配置文件 \"%1\" 无法载入: %2。字段未被改动。").arg(shown, cn),
-             QStringLiteral("The profile \"%1\" cannot be loaded: %2. Nothing was changed.").arg(shown, en)));
-  };
-  QFile file(path);
-  const qint64 size = QFileInfo(path).size();
-  if (size > xml::kMaxDocumentBytes) {
-    refuse(QStringLiteral("文件有 %1 字节, 超过配置文件的上限 %2 字节").arg(size).arg(xml::kMaxDocumentBytes),
-           QStringLiteral("it is %1 bytes long, more than a profile can be (%2 bytes)")
-               .arg(size)
-               .arg(xml::kMaxDocumentBytes));
-    return;
-  }
-  if (!file.open(QIODevice::ReadOnly)) {
-    refuse(QStringLiteral("无法打开 (%1)").arg(file.errorString()),
-           QStringLiteral("it cannot be opened (%1)").arg(file.errorString()));
-    return;
-  }
-  const QByteArray bytes = file.read(xml::kMaxDocumentBytes + 1);
-  if (bytes.size() > xml::kMaxDocumentBytes) {
-    refuse(QStringLiteral("文件超过配置文件的上限 %1 字节").arg(xml::kMaxDocumentBytes),
-           QStringLiteral("it is longer than a profile can be (%1 bytes)").arg(xml::kMaxDocumentBytes));
-    return;
-  }
-  xml::ParseError perr;
-  const std::optional<xml::Document> doc = xml::parse(bytes, &perr);
-  if (!doc) {
-    const QString where =
-        perr.element.isEmpty() ? QString() : QStringLiteral(", <%1>").arg(QString::fromLatin1(perr.element));
-    const QString whereEn =
-        perr.element.isEmpty() ? QString() : QStringLiteral(", in <%1>").arg(QString::fromLatin1(perr.element));
-    refuse(QStringLiteral("第 %1 行%2: %3").arg(QString::number(perr.line), where, perr.reason),
-           QStringLiteral("line %1%2: %3").arg(QString::number(perr.line), whereEn, perr.reason));
-    return;
-  }
+  const auto refuse = [&](const QString& cn, const QString& en) { RefuseProfile(path, cn, en); };
+  const std::optional<xml::Document> doc = ReadProfile(path);
+  if (!doc) return;
   const xml::Element* settings = doc->root.firstChild();
-  if (!settings) {
-    const QString line = QString::number(doc->root.line), root = QString::fromLatin1(doc->root.name);
-    refuse(QStringLiteral("第 %1 行: 根元素 <%2> 中没有设置元素").arg(line, root),
-           QStringLiteral("line %1: the root element <%2> holds no settings element").arg(line, root));
-    return;
-  }
 
   // A file of another kind would wipe the pages and then stop at the first
   // key; it is refused while the pages still hold their values.

@@ -5,8 +5,10 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "base/appfolders.h"
+#include "profiles/xmldoc.h"
 
 namespace gx {
 
@@ -19,6 +21,8 @@ namespace profiles {
 // Where profiles are kept: "config" under the program's folder, or in the
 // user's application data folder when the program's cannot be written.
 using ProfileFolders = AppFolders;
+// The file dialogs' choices: "XML" for *.xml, "ALL" for *.*.
+inline constexpr char kProfileFilter[] = "XML (*.xml);;ALL (*.*)";
 [[nodiscard]] inline ProfileFolders standardProfileFolders() { return AppFolders::standard(QStringLiteral("config")); }
 
 }  // namespace profiles
@@ -41,7 +45,23 @@ class txmlc {
   // stopping at a key whose number cannot be read.
   void LoadGatewayProfile();
 
+  // RzButton13: asks where to save the add-terminal page's KX-TH settings
+  // (proposing Registermode__yyMMddhhmmss.xml) and writes them atomically.
+  void SaveTerminalProfile();
+  // RzButton14: asks for a terminal profile and loads it into the add-terminal
+  // page. A file that cannot be read, that is a gateway profile or holds none
+  // of the terminal keys, or that has a value which is no number where one is
+  // needed, changes nothing.
+  void LoadTerminalProfile();
+
  private:
+  // Writes a profile file atomically; on failure says why and returns false.
+  [[nodiscard]] bool WriteProfile(const QString& path, const QByteArray& bytes);
+  // Reads and parses a profile whose root holds a settings element; otherwise
+  // says why nothing was changed and returns nothing.
+  [[nodiscard]] std::optional<xml::Document> ReadProfile(const QString& path);
+  // The refusal of a whole file: cn and en say why.
+  void RefuseProfile(const QString& path, const QString& cn, const QString& en);
   [[nodiscard]] QString title(const char* cn, const char* en, const QString& folder) const;
   [[nodiscard]] QString pick(const QString& cn, const QString& en) const;
 

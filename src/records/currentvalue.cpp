@@ -77,8 +77,9 @@ void treg_currentvalue::Finish() {
   const QString text =
       form_.captions.chinese()
           ? QStringLiteral("寄存器当前值未读全: 第 %1 次应答 (共 2 次) 无法使用, 列表中的当前值未改动。")
-          : QStringLiteral("Current values not read: answer %1 of 2 could not be used; the list's current values "
-                           "were not changed.");
+          : QStringLiteral(
+                "Current values not read: answer %1 of 2 could not be used; the list's current values "
+                "were not changed.");
   form_.dialogs.messageBox(text.arg(missing));
 }
 

@@ -17,6 +17,8 @@ void wireProfileCommands(TForm1& form, CommForm& comm) {
 
   onClick(form, "Button5", [xmlc] { xmlc->SaveGatewayProfile(); });
   onClick(form, "Button6", [xmlc] { xmlc->LoadGatewayProfile(); });
+  onClick(form, "RzButton13", [xmlc] { xmlc->SaveTerminalProfile(); });
+  onClick(form, "RzButton14", [xmlc] { xmlc->LoadTerminalProfile(); });
 }
 
 }  // namespace gx::ui
