@@ -1,2 +1,3 @@
 # The terminal list, the current values and the terminal profile.
 gx_test(tst_terminallist terminals/tst_terminallist.cpp)
+gx_test(tst_valuedrift sim/tst_valuedrift.cpp)

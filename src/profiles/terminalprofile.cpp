@@ -27,16 +27,13 @@ constexpr char kRecovery[] = "tableView_slave2Column3";
 
 using F = TerminalForm;
 constexpr TerminalKey kKeys[] = {
-    {"dev_mode", F::Index, "", 0},
-    {"name0", F::Text, kName, 0},       {"name1", F::Text, kName, 1},
-    {"max0", F::Number, kMax, 0},       {"max1", F::Number, kMax, 1},
-    {"min0", F::Number, kMin, 0},       {"min1", F::Number, kMin, 1},
-    {"hlim0", F::Number, kHigh, 0},     {"hlim1", F::Number, kHigh, 1},
-    {"llim0", F::Number, kLow, 0},      {"llim1", F::Number, kLow, 1},
-    {"hsms0", F::Text, kHighSms, 0},    {"hsms1", F::Text, kHighSms, 1},
-    {"lsms0", F::Text, kLowSms, 0},     {"lsms1", F::Text, kLowSms, 1},
-    {"rsms0", F::Text, kRecoverySms, 0}, {"rsms1", F::Text, kRecoverySms, 1},
-    {"att10", F::Flag, kRecovery, 0},   {"att20", F::Flag, kRecovery, 1},
+    {"dev_mode", F::Index, "", 0},       {"name0", F::Text, kName, 0},        {"name1", F::Text, kName, 1},
+    {"max0", F::Number, kMax, 0},        {"max1", F::Number, kMax, 1},        {"min0", F::Number, kMin, 0},
+    {"min1", F::Number, kMin, 1},        {"hlim0", F::Number, kHigh, 0},      {"hlim1", F::Number, kHigh, 1},
+    {"llim0", F::Number, kLow, 0},       {"llim1", F::Number, kLow, 1},       {"hsms0", F::Text, kHighSms, 0},
+    {"hsms1", F::Text, kHighSms, 1},     {"lsms0", F::Text, kLowSms, 0},      {"lsms1", F::Text, kLowSms, 1},
+    {"rsms0", F::Text, kRecoverySms, 0}, {"rsms1", F::Text, kRecoverySms, 1}, {"att10", F::Flag, kRecovery, 0},
+    {"att20", F::Flag, kRecovery, 1},
 };
 
 constexpr int kTerminalCount = 100;

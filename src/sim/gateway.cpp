@@ -7,6 +7,7 @@
 
 #include "link/frame.h"
 #include "sim/recordlog.h"
+#include "sim/valuedrift.h"
 
 namespace gx::sim {
 namespace {
@@ -382,8 +383,8 @@ QByteArray Gateway::currentValueTable() const {
         t = d.temperatureNow;
         h = d.humidityNow;
       }
-    putLe16(p + 4 * (n - 1), t);
-    putLe16(p + 4 * (n - 1) + 2, h);
+    putLe16(p + 4 * (n - 1), driftedValue(t, n, 0, valueClockMs_));
+    putLe16(p + 4 * (n - 1) + 2, driftedValue(h, n, 1, valueClockMs_));
   }
   return table;
 }
@@ -479,6 +480,7 @@ void Gateway::emitPiece(const QByteArray& bytes, int pauseMs) {
 
 void Gateway::tick(int elapsedMs) {
   if (elapsedMs <= 0) return;
+  valueClockMs_ += elapsedMs;
   constexpr int kLongAgo = 1 << 20;
   sinceTrafficMs_ = qMin(sinceTrafficMs_ + elapsedMs, kLongAgo);
   sinceOutputMs_ = qMin(sinceOutputMs_ + elapsedMs, kLongAgo);

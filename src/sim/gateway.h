@@ -104,6 +104,7 @@ class Gateway {
   int sinceTrafficMs_ = 1 << 20;  // long ago
   int sinceOutputMs_ = 1 << 20;
   unsigned trafficSeq_ = 0;
+  int64_t valueClockMs_ = 0;  // device time the terminals' current values have drifted for
   int16_t temperature_ = 235;
   int16_t humidity_ = 456;
   uint8_t inputs_ = 0x05;
