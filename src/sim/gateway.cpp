@@ -375,9 +375,14 @@ QByteArray Gateway::currentValueTable() const {
   QByteArray table(kTerminalCount * 4, char(0xFF));
   auto* p = reinterpret_cast<uint8_t*>(table.data());
   for (int n = 1; n <= kTerminalCount; ++n) {
-    if (memory_[kTerminalBase + uint32_t(n - 1) * kTerminalStride] == 0xFF) continue;  // no terminal here
-    int16_t t = int16_t(200 + (n * 37) % 100);
-    int16_t h = int16_t(500 + (n * 53) % 300);
+    const uint8_t* r = memory_.data() + kTerminalBase + uint32_t(n - 1) * kTerminalStride;
+    if (r[0] == 0xFF) continue;  // no terminal here
+    // A terminal reports from within its alarm limits (a freezer below zero);
+    // one without usable limits from a mild room.
+    const auto le = [r](int at) { return int(int16_t(uint16_t(r[at] | r[at + 1] << 8))); };
+    const int tHigh = le(2), hHigh = le(4), tLow = le(6), hLow = le(8);
+    int16_t t = tHigh > tLow ? int16_t((tHigh + tLow) / 2) : int16_t(200 + (n * 37) % 100);
+    int16_t h = hHigh > hLow ? int16_t((hHigh + hLow) / 2) : int16_t(500 + (n * 53) % 300);
     for (const TerminalDefault& d : kTerminals)
       if (d.number == n) {
         t = d.temperatureNow;

@@ -87,16 +87,16 @@ struct Page {
 };
 
 const char* const kColumns[9] = {"cxGridColumn2",  "tableView_slave2Column1", "tableView_slave2Column2",
-                                  "cxGridColumn6",  "cxGridColumn7",           "cxGridColumn12",
-                                  "cxGridColumn13", "cxGridColumn14",          "tableView_slave2Column3"};
+                                 "cxGridColumn6",  "cxGridColumn7",           "cxGridColumn12",
+                                 "cxGridColumn13", "cxGridColumn14",          "tableView_slave2Column3"};
 
 Page goldenPage() {
-  return {6,
-          {{{QStringLiteral("温度"), QStringLiteral("80"), QStringLiteral("-40"), QStringLiteral("30.5"),
-             QStringLiteral("-5"), QStringLiteral("Hot & \"bright\""), QStringLiteral("cold"), QStringLiteral("ok"),
-             true},
-            {QStringLiteral("Humidity <in>"), QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("90"),
-             QStringLiteral("10"), QStringLiteral("湿度过高"), QStringLiteral("dry"), QString(), false}}}};
+  return {
+      6,
+      {{{QStringLiteral("温度"), QStringLiteral("80"), QStringLiteral("-40"), QStringLiteral("30.5"),
+         QStringLiteral("-5"), QStringLiteral("Hot & \"bright\""), QStringLiteral("cold"), QStringLiteral("ok"), true},
+        {QStringLiteral("Humidity <in>"), QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("90"),
+         QStringLiteral("10"), QStringLiteral("湿度过高"), QStringLiteral("dry"), QString(), false}}}};
 }
 
 void showPage(MemoryFields& f, const Page& p) {
@@ -109,9 +109,11 @@ void expectPage(const MemoryFields& f, const Page& p) {
   QCOMPARE(f.index(kNumber), p.number);
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 9; ++c)
-      QVERIFY2(f.cell(kGrid, r, QLatin1String(kColumns[c])) == p.rows[size_t(r)][size_t(c)],
-               qPrintable(QStringLiteral("row %1 %2: %3").arg(r).arg(QLatin1String(kColumns[c]),
-                                                                     f.cell(kGrid, r, QLatin1String(kColumns[c])).toString())));
+      QVERIFY2(
+          f.cell(kGrid, r, QLatin1String(kColumns[c])) == p.rows[size_t(r)][size_t(c)],
+          qPrintable(QStringLiteral("row %1 %2: %3")
+                         .arg(r)
+                         .arg(QLatin1String(kColumns[c]), f.cell(kGrid, r, QLatin1String(kColumns[c])).toString())));
 }
 
 // What a load may change, to prove that it changed nothing.
@@ -266,12 +268,15 @@ class TstTerminalProfile : public QObject {
     QTest::addColumn<QString>("why");
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<MyRoot>\r\n    <Registermode_>\r\n";
     const QByteArray tail = "    </Registermode_>\r\n</MyRoot>\r\n";
-    QTest::newRow("cut off") << QByteArray() << "broken_cut.xml" << "line ";
-    QTest::newRow("mismatched tags") << QByteArray() << "broken_mismatch.xml" << "line ";
+    QTest::newRow("cut off") << QByteArray() << "broken_cut.xml"
+                             << "line ";
+    QTest::newRow("mismatched tags") << QByteArray() << "broken_mismatch.xml"
+                                     << "line ";
     QTest::newRow("no settings element") << QByteArray() << "no_settings.xml"
-                                          << "the root element <MyRoot> holds no settings element";
+                                         << "the root element <MyRoot> holds no settings element";
     QTest::newRow("binary") << QByteArray("<MyRoot><Registermode_><name0>a\x01\x02</name0></Registermode_></MyRoot>")
-                            << "" << "line 1";
+                            << ""
+                            << "line 1";
     QTest::newRow("oversized") << head + QByteArray(gx::xml::kMaxDocumentBytes, ' ') + tail << ""
                                << "bytes long, more than a profile can be";
     QTest::newRow("gateway profile")
@@ -340,11 +345,13 @@ class TstTerminalProfile : public QObject {
   void messagesInChinese_data() {
     QTest::addColumn<QString>("fixtureName");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("loaded") << "golden_terminal.xml" << "box:下载完成";
+    QTest::newRow("loaded") << "golden_terminal.xml"
+                            << "box:下载完成";
     QTest::newRow("gateway profile") << "golden_gateway.xml"
                                      << "这是网关配置文件 (设置元素 <systeminf>), 不是终端配置文件; 请用 "
                                         "\"载入配置文件\" 载入。字段未被改动。";
-    QTest::newRow("cut off") << "broken_cut.xml" << "。字段未被改动。";
+    QTest::newRow("cut off") << "broken_cut.xml"
+                             << "。字段未被改动。";
   }
   void messagesInChinese() {
     QFETCH(QString, fixtureName);

@@ -89,8 +89,20 @@ class TstValueDrift : public QObject {
     QVERIFY(later.first < 0);
     QCOMPARE(currentOf(b, 1), later);
     QCOMPARE(currentOf(a, 2).first - 224, driftTenths(2, 0, 90'000));
+    // A terminal reports from within its limits: a freezer's -25 to -15 °C.
+    QByteArray freezer(330, 0);
+    const auto put = [&freezer](int at, int v) {
+      freezer[at] = char(v & 0xFF);
+      freezer[at + 1] = char((v >> 8) & 0xFF);
+    };
+    freezer[0] = 5;
+    put(2, -150), put(4, 950), put(6, -250), put(8, 300);
+    a.write(Gateway::kTerminalBase + 70 * 0x200, freezer);
+    const auto frozen = currentOf(a, 71);
+    QCOMPARE(frozen.first, -200 + driftTenths(71, 0, 90'000));
+    QCOMPARE(frozen.second, 625 + driftTenths(71, 1, 90'000));
     // A terminal that is not configured still reads as "not set".
-    QCOMPARE(currentOf(a, 50), std::make_pair(-1, -1));
+    QCOMPARE(currentOf(a, 70), std::make_pair(-1, -1));
   }
 };
 
