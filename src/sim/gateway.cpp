@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "link/frame.h"
+#include "sim/firstgen.h"
 #include "sim/recordlog.h"
 
 namespace gx::sim {
@@ -388,8 +389,20 @@ QByteArray Gateway::currentValueTable() const {
   return table;
 }
 
+void Gateway::loadFirstGenTerminals() {
+  firstGen_ = true;
+  auto area = memory_.begin() + firstGenAddress(1);
+  std::fill(area, area + kFirstGenTerminals * kFirstGenStride, uint8_t(0xFF));
+  for (const FirstGenTerminal& t : demoFirstGenTerminals()) write(firstGenAddress(t.number), firstGenRecord(t));
+}
+
 void Gateway::clearTerminal(int number) {
   if (number < 1 || number > kTerminalCount) return;
+  if (firstGen_) {
+    auto r = memory_.begin() + firstGenAddress(number);
+    std::fill(r, r + kFirstGenRecordSize, uint8_t(0xFF));
+    return;
+  }
   auto th = memory_.begin() + kTerminalBase + uint32_t(number - 1) * kTerminalStride;
   std::fill(th, th + kTerminalStride, uint8_t(0xFF));
   auto rs = memory_.begin() + kSerialBase + uint32_t(number - 1) * kSerialStride;

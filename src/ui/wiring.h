@@ -42,6 +42,10 @@ void wireExportCommands(TForm1& form, CommForm& comm);
 // The history and alarm pages: read, stop, clear the view, erase the gateway's records.
 void wireRecordCommands(TForm1& form, CommForm& comm);
 
+// The hidden first-generation pages: register reads and writes, the slave
+// type and serial lists, the channel grid's editing, the terminal list.
+void wireFirstGenCommands(TForm1& form, CommForm& comm);
+
 // The controls each area wires by name.
 [[nodiscard]] QStringList FieldBehaviourNames();
 [[nodiscard]] QStringList DeviceCommandNames();
