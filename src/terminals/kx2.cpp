@@ -224,10 +224,20 @@ void tsingleregisterKx2::ShowTerminalRecord() {
 }
 
 void tsingleregisterKx2::Advance() {
-  tctncmdhc::Advance();
-  // The stream's end releases the buttons after Finish has already asked for
-  // the next terminal: a read-all keeps them locked until it ends.
-  if (readAll_ && running_) form_.LockUi();
+  if (!running_ || current_ < total_ || !readAll_) {
+    tctncmdhc::Advance();
+    return;
+  }
+  // A terminal of a read-all is complete. Finish asks for the next one; the
+  // buttons stay locked until the read-all ends (or could not go on), rather
+  // than flickering free between two terminals.
+  current_ = 0;
+  running_ = 0;
+  if (failed_)
+    FinishFailed();
+  else
+    Finish();
+  if (!readAll_) form_.UnlockUi();
 }
 
 void tsingleregisterKx2::Finish() {
