@@ -8,6 +8,7 @@
 #include "link/frame.h"
 #include "sim/firstgen.h"
 #include "sim/recordlog.h"
+#include "sim/terminalseed.h"
 
 namespace gx::sim {
 namespace {
@@ -179,6 +180,7 @@ Gateway::Gateway() : memory_(kMemorySize, 0xFF) {
   }
   for (const SerialDefault& s : kSerialTerminals)
     memory_[kSerialBase + uint32_t(s.number - 1) * kSerialStride] = s.setting;
+  SeedTerminals(*this);
 
   loadRecordLog(kDefaultRecordSeed);
 }

@@ -144,9 +144,9 @@ Record PackRecord(const Head& head, std::span<const ChannelCells> channels, cons
           putTenths(r, at, cell);
           break;
         case Kind::Attrib:
-          r[size_t(at)] = uint8_t((isChecked(cells[Recovery]) ? kRecoveryBit : 0) |
-                                  (isChecked(cells[Relay1]) ? kRelay1Bit : 0) |
-                                  (isChecked(cells[Relay2]) ? kRelay2Bit : 0));
+          r[size_t(at)] =
+              uint8_t((isChecked(cells[Recovery]) ? kRecoveryBit : 0) | (isChecked(cells[Relay1]) ? kRelay1Bit : 0) |
+                      (isChecked(cells[Relay2]) ? kRelay2Bit : 0));
           break;
         case Kind::Seconds:
           putSeconds(r, at, cell);
@@ -391,7 +391,11 @@ void tsingleregister::ShowFields(int block) {
 }
 
 void tsingleregister::OnAnswer() {
-  form_.showinf.ShowProgress(QStringLiteral("register cmd"), current_, QStringLiteral("normal"), total_);
+  // A write's answer carries the gateway's verdict: 1 took the block.
+  const bool refused = frame_.command == cmd::BlockWrite && answer().at(1) != 1;
+  form_.showinf.ShowProgress(QStringLiteral("register cmd"), current_,
+                             refused ? QStringLiteral("error") : QStringLiteral("normal"), total_);
+  if (refused) MarkRecordFailed();
   if (frame_.command == cmd::BlockRead) UnpackBlock(current_);
 }
 
@@ -422,10 +426,20 @@ void tsingleregister::Finish() {
   thcregister::Finish();
 }
 
+void tsingleregister::FinishFailed() {
+  // A terminal with an unusable block is left out of the list; the read goes on.
+  if (readAll_) {
+    NextRegisterConfig();
+    return;
+  }
+  thcregister::FinishFailed();
+}
+
 void tsingleregister::ReadAllRegisterConfigs() {
   if (tformope* ope = form_.commands().formope()) ope->ClearPlacedRows();
   terminal_ = kFirstTerminal;
   readAll_ = 1;
+  skipped_ = 0;
   SetReadRequest();
   StartStream();
   if (!awaiting_) StopRegisterRead();  // the port is closed: Execute has said so
@@ -435,7 +449,9 @@ void tsingleregister::NextRegisterConfig() {
   // Only a terminal whose record arrived whole and that the gateway has
   // configured goes into the list: a silent or unwritten number would show
   // another terminal's channels, or fill the list with empty slots.
-  if (RecordComplete() && record_[kTypeAt] != kNotSet)
+  if (!RecordComplete())
+    ++skipped_;
+  else if (record_[kTypeAt] != kNotSet)
     if (tformope* ope = form_.commands().formope()) ope->PlaceTerminalRow(terminal_);
   if (terminal_ < readAllLimit_) {
     ++terminal_;
@@ -452,7 +468,11 @@ void tsingleregister::NextRegisterConfig() {
   readAll_ = 0;
   // A last terminal that stayed silent ends here, not in Advance: release the buttons.
   form_.UnlockUi();
-  form_.dialogs.messageBox(QStringLiteral("All records to read"));
+  // Terminals that could not be read are said, not hidden behind the end message.
+  if (skipped_ == 0)
+    form_.dialogs.messageBox(QStringLiteral("All records to read"));
+  else
+    form_.dialogs.messageBox(form_.captions(Txt::MsgTerminalsSkipped).arg(skipped_).arg(readAllLimit_));
   form_.fields.setValue(QStringLiteral("pb1"), 0);
 }
 

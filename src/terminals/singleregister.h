@@ -141,6 +141,7 @@ class tsingleregister : public thcregister {
   void FillRequest() override;
   void Advance() override;
   void Finish() override;
+  void FinishFailed() override;
 
   void SetReadRequest();
   void SetWriteRequest();
@@ -187,13 +188,14 @@ class tsingleregister : public thcregister {
   bool showingType_ = false;
   int readType_ = 0;         // slave type of the record being read
   unsigned blocksSeen_ = 0;  // bit b - 1: block b of this terminal arrived whole
+  uint8_t skipped_ = 0;      // terminals of this read-all that could not be read
   firstgen::Record record_{};
 };
 
 // What the hidden first-generation pages' buttons do.
-void ReadRegisterConfig(CommForm& comm);   // btn20
-void WriteRegisterConfig(CommForm& comm);  // btn19
+void ReadRegisterConfig(CommForm& comm);        // btn20
+void WriteRegisterConfig(CommForm& comm);       // btn19
 void ReadAllRegisterConfigsOf(CommForm& comm);  // btn10
-void StopRegisterConfigs(CommForm& comm);  // RzButton3
+void StopRegisterConfigs(CommForm& comm);       // RzButton3
 
 }  // namespace gx

@@ -25,6 +25,7 @@ MainApp::MainApp(const Platform& p) {
   ui::wireHistoryChart(*form1_, *comm_);
   ui::wireExportCommands(*form1_, *comm_);
   ui::wireRecordCommands(*form1_, *comm_);
+  ui::wireTerminalCommands(*form1_, *comm_);
   ui::wireFirstGenCommands(*form1_, *comm_);
 }
 

@@ -50,7 +50,8 @@ void cbb117Change(CommForm& c) {
   bool ok = false;
   const int serial = c.fields.text(QStringLiteral("cbb117")).toInt(&ok);
   if (!ok) return;  // the list is being refilled
-  if (tformope* ope = c.commands().formope()) ope->ApplyMappingAddresses(serial, c.fields.index(QStringLiteral("cbb118")));
+  if (tformope* ope = c.commands().formope())
+    ope->ApplyMappingAddresses(serial, c.fields.index(QStringLiteral("cbb118")));
 }
 
 // The limit checks: a failed one says so and the cell stays empty.
@@ -120,9 +121,8 @@ void wireFirstGenCommands(TForm1& form, CommForm& comm) {
         if (tformope* ope = c->commands().formope()) ope->DeleteFirstGenTerminal(record);
       });
   });
-  form.fields().whenMade(QStringLiteral("onehalf"), [c, f](QWidget*) {
-    showChannelRows(*f, c->fields.index(QStringLiteral("cbb118")));
-  });
+  form.fields().whenMade(QStringLiteral("onehalf"),
+                         [c, f](QWidget*) { showChannelRows(*f, c->fields.index(QStringLiteral("cbb118"))); });
 }
 
 }  // namespace gx::ui

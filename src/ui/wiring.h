@@ -41,6 +41,8 @@ HistoryChart* ShowHistoryChart(TForm1& form, const Captions& captions);
 void wireExportCommands(TForm1& form, CommForm& comm);
 // The history and alarm pages: read, stop, clear the view, erase the gateway's records.
 void wireRecordCommands(TForm1& form, CommForm& comm);
+// The KX-TH and KX-RS buttons of the add-terminal page, read-all and its Stop.
+void wireTerminalCommands(TForm1& form, CommForm& comm);
 
 // The hidden first-generation pages: register reads and writes, the slave
 // type and serial lists, the channel grid's editing, the terminal list.

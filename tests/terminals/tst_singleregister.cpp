@@ -128,14 +128,11 @@ class TstSingleRegister : public QObject {
 
     QStringList kxd;
     for (int c = 1; c <= 4; ++c) kxd << QStringLiteral("in%1|0~5V|0|0|0|0|0|0|0|0|h|l|r").arg(c);
-    kxd << QStringLiteral("door|NO|-|-|7|8|0|1|0|1|open|-|closed")
-        << QStringLiteral("smoke|NC|-|-|-|-|0|0|0|0|-|-|-") << QStringLiteral("x|disable|-|-|-|-|0|0|0|0|-|-|-")
-        << QStringLiteral("y||-|-|-|-|0|0|0|0|-|-|-");
-    QTest::newRow("KX-D codes: analog, NO, NC, disable, empty")
-        << 3 << kxd << 2 << hx("05 FF 05 05 05 05 01 02 FF 00");
+    kxd << QStringLiteral("door|NO|-|-|7|8|0|1|0|1|open|-|closed") << QStringLiteral("smoke|NC|-|-|-|-|0|0|0|0|-|-|-")
+        << QStringLiteral("x|disable|-|-|-|-|0|0|0|0|-|-|-") << QStringLiteral("y||-|-|-|-|0|0|0|0|-|-|-");
+    QTest::newRow("KX-D codes: analog, NO, NC, disable, empty") << 3 << kxd << 2 << hx("05 FF 05 05 05 05 01 02 FF 00");
     QTest::newRow("KX-D channel 5 ticked for relay 2 and recovery: byte 80 is 0x60") << 3 << kxd << 80 << hx("60");
-    QTest::newRow("digital channels have no limits: zeros stay")
-        << 3 << kxd << 52 << hx("00 00 00 00 00 00 00 00");
+    QTest::newRow("digital channels have no limits: zeros stay") << 3 << kxd << 52 << hx("00 00 00 00 00 00 00 00");
     QTest::newRow("KX-A: only its head") << 0 << kxb << 0 << hx("FF 07 00") + QByteArray(1533, char(0xFF));
   }
   void packLayout() {
@@ -210,10 +207,12 @@ class TstSingleRegister : public QObject {
     QTest::addColumn<QString>("expected");  // name|type|max|min|high|low|time|rec|r1|r2|hsms|lsms|rsms
     QTest::newRow("analog channel with decimals")
         << "level|0~5V|25.3|-0.5|20|1|120|1|0|1|hi|lo|ok" << 3 << "level|0~5V|25.3|-0.5|20|1|120|1|-|1|hi|lo|ok";
-    QTest::newRow("code 0 reads as its own text") << "off|close|0|0|0|0|0|0|0|0|-|-|-" << 1 << "off|关闭|0|0|0|0|0|-|-|-|||";
+    QTest::newRow("code 0 reads as its own text")
+        << "off|close|0|0|0|0|0|0|0|0|-|-|-" << 1 << "off|关闭|0|0|0|0|0|-|-|-|||";
     QTest::newRow("digital channel: no ranges, no low SMS read back")
         << "door|NC|1|2|-|-|3|0|1|0|open|low|closed" << 6 << "door|NC|-|-|-|-|3|-|1|-|open|-|closed";
-    QTest::newRow("disabled input stays as cleared") << "x|disable|0|0|0|0|-|0|0|0|-|-|-" << 2 << "x|-|0|0|0|0|-|-|-|-|||";
+    QTest::newRow("disabled input stays as cleared")
+        << "x|disable|0|0|0|0|-|0|0|0|-|-|-" << 2 << "x|-|0|0|0|0|-|-|-|-|||";
   }
   void unpackShowsWhatWasPacked() {
     QFETCH(QString, spec);
@@ -314,9 +313,11 @@ class TstSingleRegister : public QObject {
     QTest::addColumn<QString>("expected");  // address|name|type|max|min|high|low|time|hsms|lsms|rsms
     QTest::newRow("KX-B temperature") << 1 << 1 << 0
                                       << "9|channel9|temperature|80|-40|0|0|0|High Alarm SMS|Low Alarm SMS|recovery";
-    QTest::newRow("KX-B humidity") << 1 << 1 << 1 << "10|channel10|humidity|100|0|0|0|0|High Alarm SMS|Low Alarm SMS|recovery";
+    QTest::newRow("KX-B humidity") << 1 << 1 << 1
+                                   << "10|channel10|humidity|100|0|0|0|0|High Alarm SMS|Low Alarm SMS|recovery";
     QTest::newRow("KX-C analog") << 2 << 1 << 3 << "12|channel12|0~5V|0|0|0|0|0|High Alarm SMS|Low Alarm SMS|recovery";
-    QTest::newRow("KX-D first channel is analog") << 3 << 2 << 0 << "17|channel17|0~5V|0|0|0|0|0|High Alarm SMS|Low Alarm SMS|recovery";
+    QTest::newRow("KX-D first channel is analog")
+        << 3 << 2 << 0 << "17|channel17|0~5V|0|0|0|0|0|High Alarm SMS|Low Alarm SMS|recovery";
     QTest::newRow("KX-D digital channel") << 3 << 2 << 7 << "24|channel24|NO|-|-|-|-|0|alarm|-|recovery";
   }
   void slaveTypeDefaults() {
@@ -383,8 +384,8 @@ class TstSingleRegister : public QObject {
     s.r.fields.enabled[QStringLiteral("edt67")] = false;
     for (int row = 0; row < 8; ++row)
       for (size_t c = 0; c < kChannelColumns.size(); ++c)
-        s.r.fields.setCell(kGrid, row, gridCol(Col(c)), c == size_t(Name) ? QVariant(QStringLiteral("ch%1").arg(row))
-                                                                         : QVariant());
+        s.r.fields.setCell(kGrid, row, gridCol(Col(c)),
+                           c == size_t(Name) ? QVariant(QStringLiteral("ch%1").arg(row)) : QVariant());
     s.r.fields.setCell(kGrid, 4, gridCol(Relay2), true);
     s.r.fields.setCell(kGrid, 4, gridCol(Recovery), true);
     WriteRegisterConfig(s.r.form);
@@ -434,11 +435,21 @@ class TstSingleRegister : public QObject {
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QString>("cell");  // max of channel 1
     QTest::addColumn<QString>("message");
-    QTest::newRow("terminal 0") << "0" << "80" << "dialog:out of range";
-    QTest::newRow("terminal 101") << "101" << "80" << "dialog:out of range";
-    QTest::newRow("terminal 1000") << "1000" << "80" << "dialog:out of range";
-    QTest::newRow("serial that is no number") << "x" << "80" << "error:'x' is not a valid integer value";
-    QTest::newRow("maximum that is no number") << "5" << "8o" << "error:'8o' is not a valid floating point value";
+    QTest::newRow("terminal 0") << "0"
+                                << "80"
+                                << "dialog:out of range";
+    QTest::newRow("terminal 101") << "101"
+                                  << "80"
+                                  << "dialog:out of range";
+    QTest::newRow("terminal 1000") << "1000"
+                                   << "80"
+                                   << "dialog:out of range";
+    QTest::newRow("serial that is no number") << "x"
+                                              << "80"
+                                              << "error:'x' is not a valid integer value";
+    QTest::newRow("maximum that is no number") << "5"
+                                               << "8o"
+                                               << "error:'8o' is not a valid floating point value";
   }
   void refusedWritesSendNothing() {
     QFETCH(QString, serial);
@@ -511,11 +522,85 @@ class TstSingleRegister : public QObject {
     s.gateway.setSilent(true);
     ReadAllRegisterConfigsOf(s.r.form);
     s.run(100 * 2000 + 5000);
-    QCOMPARE(s.r.dialogs.take(), QStringLiteral("box:All records to read"));
+    QCOMPARE(s.r.dialogs.take(), QStringLiteral("box:   Loading ended: 100 of 100 terminals could not be read!"));
     QCOMPARE(s.r.dialogs.take(), QString());
     QCOMPARE(int(s.r.line.written.size()), 100);  // one request per silent terminal
     QCOMPARE(s.r.form.commands().formope()->placedCount(), 0);
     QVERIFY(s.r.allButtonsEnabled(true));
+  }
+
+  void readAllLeavesOutATerminalWithABrokenBlock() {
+    SimRig s;
+    s.gateway.loadFirstGenTerminals();
+    // Terminal 1 is unwritten; the fourth answer is terminal 1's block 4, the
+    // seventh terminal 2's first block.
+    s.r.line.setGateway(nullptr);
+    ReadAllRegisterConfigsOf(s.r.form);
+    int answered = 0;
+    for (int i = 0; i < 600 && !s.r.line.written.empty(); ++i) {
+      const QByteArray req = s.r.takeSent();
+      const uint32_t a = frameAddress(req);
+      QByteArray data = s.gateway.read(a, 256);
+      uint32_t answerAddress = a;
+      if (++answered == 7) answerAddress += 0x100;  // the answer for the wrong block
+      s.r.line.inject(buildFrame(0x83, answerAddress, data));
+      s.run(1);
+    }
+    QCOMPARE(s.r.dialogs.take(), QStringLiteral("box:   Loading ended: 1 of 100 terminals could not be read!"));
+    QCOMPARE(s.r.dialogs.take(), QString());
+    QCOMPARE(s.r.form.commands().formope()->placedCount(), 3);  // 3, 5 and 51; not 2
+    QCOMPARE(s.r.fields.cell(kList, 0, QStringLiteral("id_c")).toInt(), 3);
+    QVERIFY(s.r.allButtonsEnabled(true));
+  }
+
+  void refusedWriteIsNoSuccess() {
+    test::EngineRig r;
+    r.openPort();
+    r.fields.indexes[QStringLiteral("cbb118")] = 1;
+    r.fields.texts[QStringLiteral("cbb117")] = QStringLiteral("4");
+    WriteRegisterConfig(r.form);
+    for (int b = 1; b <= 6; ++b) {
+      const QByteArray req = r.takeSent();
+      QCOMPARE(frameAddress(req), BlockAddress(4, b));
+      r.line.inject(buildFrame(0x82, frameAddress(req), hx(b == 3 ? "00" : "01")));
+    }
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:   Failed: 1 of 6 answers were not usable!"));
+    QCOMPARE(r.dialogs.take(), QString());
+    QVERIFY(r.allButtonsEnabled(true));
+  }
+
+  void silentLastBlockReportsOneTimeout() {
+    // The last block of a write waits for its answer and for the gateway's
+    // feedback at once; silence is reported once, by the response time-out.
+    test::EngineRig r;
+    r.openPort();
+    r.fields.indexes[QStringLiteral("cbb118")] = 2;
+    r.fields.texts[QStringLiteral("cbb117")] = QStringLiteral("1");
+    WriteRegisterConfig(r.form);
+    for (int b = 1; b <= 5; ++b) {
+      const QByteArray req = r.takeSent();
+      r.line.inject(buildFrame(0x82, frameAddress(req), hx("01")));
+    }
+    QCOMPARE(frameAddress(r.takeSent()), BlockAddress(1, 6));
+    QVERIFY(r.form.command<Slot::singleregister>()->listening());
+    r.clock.advanceMs(5000);
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
+    QCOMPARE(r.dialogs.take(), QString());
+    QVERIFY(!r.form.command<Slot::singleregister>()->listening());
+    QVERIFY(!r.form.tmr3->enabled());
+    QVERIFY(r.allButtonsEnabled(true));
+  }
+
+  void feedbackTimeoutEndsAListeningPhaseNobodyAnswers() {
+    test::EngineRig r;
+    tsingleregister& sr = *r.form.command<Slot::singleregister>();
+    sr.StartListening();
+    r.form.LockUi();
+    r.clock.advanceMs(2500);
+    QCOMPARE(r.dialogs.take(), QStringLiteral("dialog:     feedback time out   "));
+    QVERIFY(!sr.listening());
+    QVERIFY(!r.form.tmr3->enabled());
+    QVERIFY(r.allButtonsEnabled(true));
   }
 
   void stopEndsTheReadAll() {
@@ -569,8 +654,10 @@ class TstSingleRegister : public QObject {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QString>("sent");
     QTest::addColumn<QString>("message");
-    QTest::newRow("yes") << true << "DELDEV=42\r\n" << "box:    Success!   ";
-    QTest::newRow("no") << false << "" << "dialog:   Cancel the change!";
+    QTest::newRow("yes") << true << "DELDEV=42\r\n"
+                         << "box:    Success!   ";
+    QTest::newRow("no") << false << ""
+                        << "dialog:   Cancel the change!";
   }
   void deleteSendsTheRowsTerminalNumber() {
     QFETCH(bool, yes);
