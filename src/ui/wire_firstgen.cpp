@@ -107,6 +107,12 @@ void wireFirstGenCommands(TForm1& form, CommForm& comm) {
     c->fields.setText(QStringLiteral("Button12"), c->captions(editing ? Txt::TxtEditDone : Txt::TxtEditStart));
   });
 
+  // A caption pass puts the edit button back on its start caption: the grid
+  // goes back to read-only with it, so the caption always tells the state.
+  QObject::connect(&form, &TForm1::captionsApplied, &form, [f] {
+    if (GridModel* m = gridModel(f->fields(), "onehalf")) m->setUserEditable(false);
+  });
+
   if (GridModel* m = gridModel(form.fields(), "onehalf")) {
     m->setEditCheck([c](int row, int column, const QString& text) { return checkLimitEdit(*c, row, column, text); });
     m->setChoices([c](int row, int column) {
