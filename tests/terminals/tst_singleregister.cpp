@@ -7,10 +7,14 @@
 #include "link/frame.h"
 #include "sim/firstgen.h"
 #include "sim/gateway.h"
+#include "support/apprig.h"
 #include "support/enginerig.h"
 #include "support/hex.h"
 #include "terminals/singleregister.h"
 #include "terminals/tformope.h"
+#include "ui/gridmodel.h"
+#include "ui/grids.h"
+#include "ui/tform1.h"
 
 using namespace gx;
 using namespace gx::firstgen;
@@ -248,6 +252,21 @@ class TstSingleRegister : public QObject {
     QFETCH(int, row);
     QFETCH(QString, choices);
     QCOMPARE(TypeChoices(type, row, english()).join(QLatin1Char('|')), choices);
+  }
+
+  // The window's combo editor of the type column offers the row's choices,
+  // in the language in force; a row without choices keeps the last list.
+  void typeEditorChoicesInTheWindow() {
+    test::AppRig a(QStringLiteral("English (United States)"));
+    WidgetFields& f = a.app.form1().fields();
+    f.setIndex(QStringLiteral("cbb118"), 2);
+    ui::GridModel* m = ui::gridModel(f, "onehalf");
+    QVERIFY(m);
+    const int type = m->columnOf(u"type_col");
+    QCOMPARE(m->choicesAt(m->index(0, type)).join(QLatin1Char('|')), QStringLiteral("temperature|disable"));
+    QCOMPARE(m->choicesAt(m->index(3, type)).join(QLatin1Char('|')), QStringLiteral("0~5V|4~20mA|disable"));
+    QCOMPARE(m->choicesAt(m->index(9, type)).join(QLatin1Char('|')), QStringLiteral("0~5V|4~20mA|disable"));
+    QCOMPARE(f.cell(QStringLiteral("onehalf"), 1, QStringLiteral("type_col")).toString(), QStringLiteral("humidity"));
   }
 
   // ---- the channel grid's range checks
@@ -694,5 +713,5 @@ class TstSingleRegister : public QObject {
   static ChannelCells firstgenSpec(const QString& s) { return channel(s); }
 };
 
-QTEST_GUILESS_MAIN(TstSingleRegister)
+QTEST_MAIN(TstSingleRegister)
 #include "tst_singleregister.moc"
