@@ -28,8 +28,8 @@ const QString kList = QStringLiteral("testview1");
 QString gridCol(Col c) { return QString::fromLatin1(kChannelColumns[size_t(c)].grid); }
 
 // One channel's cells from "name|type|max|min|high|low|time|rec|r1|r2|hsms|lsms|rsms"; "-" leaves a cell empty.
-ChannelCells channel(const QString& spec) {
-  const QStringList p = spec.split(QLatin1Char('|'));
+ChannelCells channel(const QString& line) {
+  const QStringList p = line.split(QLatin1Char('|'));
   ChannelCells c;
   const Col order[] = {Name, Type, Max, Min, High, Low, Time, Recovery, Relay1, Relay2, HighSms, LowSms, RecoverySms};
   for (int i = 0; i < p.size() && i < 13; ++i) {
@@ -206,7 +206,7 @@ class TstSingleRegister : public QObject {
   }
 
   void unpackShowsWhatWasPacked_data() {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("given");
     QTest::addColumn<int>("channel");
     QTest::addColumn<QString>("expected");  // name|type|max|min|high|low|time|rec|r1|r2|hsms|lsms|rsms
     QTest::newRow("analog channel with decimals")
@@ -219,11 +219,11 @@ class TstSingleRegister : public QObject {
         << "x|disable|0|0|0|0|-|0|0|0|-|-|-" << 2 << "x|-|0|0|0|0|-|-|-|-|||";
   }
   void unpackShowsWhatWasPacked() {
-    QFETCH(QString, spec);
+    QFETCH(QString, given);
     QFETCH(int, channel);
     QFETCH(QString, expected);
     std::vector<ChannelCells> cells(8);
-    cells[size_t(channel - 1)] = firstgenSpec(spec);
+    cells[size_t(channel - 1)] = channelOf(given);
     const Record r = PackRecord(Head{std::nullopt, 9, 3}, cells, english());
     const ChannelTexts t = UnpackChannel(r, 3, channel, english());
     const Col order[] = {Name, Type, Max, Min, High, Low, Time, Recovery, Relay1, Relay2, HighSms, LowSms, RecoverySms};
@@ -710,7 +710,7 @@ class TstSingleRegister : public QObject {
   }
 
  private:
-  static ChannelCells firstgenSpec(const QString& s) { return channel(s); }
+  static ChannelCells channelOf(const QString& s) { return channel(s); }
 };
 
 QTEST_MAIN(TstSingleRegister)
