@@ -10,6 +10,8 @@
 #include "params/homepage.h"
 #include "records/currentvalue.h"
 #include "records/historyface.h"
+#include "terminals/kx2.h"
+#include "terminals/singleregister.h"
 #include "terminals/tformope.h"
 
 namespace gx::app {
@@ -29,9 +31,10 @@ void CreateCommandObjects(CommForm& comm) {
   // tmoisture, trelayctrl, thistoryface, talarmRecord, ttimeset, txmlc,
   // tformope, tshowinf (a member of the form), tdebugcmd, tresetclass,
   // tchangepassword. Classes that have not landed are left out.
-  make<Slot::homepage_w, Slot::homepage_r, Slot::password, Slot::reg_currentvalue, Slot::idimei, Slot::moisture,
-       Slot::relayctrl, Slot::historyface, Slot::alarmRecord, Slot::timeset, Slot::debugcmd, Slot::resetclass,
-       Slot::changepassword>(comm);
+  make<Slot::homepage_w, Slot::homepage_r, Slot::password, Slot::singleregister, Slot::reg_currentvalue,
+       Slot::singleregisterKx2, Slot::SlaveKx2, Slot::SlaveKx2test, Slot::idimei, Slot::moisture, Slot::relayctrl,
+       Slot::historyface, Slot::alarmRecord, Slot::timeset, Slot::debugcmd, Slot::resetclass, Slot::changepassword>(
+      comm);
   comm.commands().setFormope(std::make_shared<tformope>(comm));
 }
 

@@ -59,6 +59,12 @@ const std::array<CaptionText, size_t(Txt::Count)> kTable{{
     C(MsgPasswordCharacters, "密码只能由 4 个英文字母、数字或符号组成 (不能有汉字)",
       "A password is 4 ASCII characters: letters, digits or signs, no Chinese characters"),
     C(MsgBlocksSkipped, "   读取结束, 有 %1 块未读到 (共 %2 块)!", "   Loading ended: %1 of %2 blocks were skipped!"),
+    C(MsgRecordsFailed, "   失败: %2 个应答中有 %1 个无效!", "   Failed: %1 of %2 answers were not usable!"),
+    C(MsgTerminalsSkipped, "   读取结束, 有 %1 个终端未读到 (共 %2 个)!",
+      "   Loading ended: %1 of %2 terminals could not be read!"),
+    C(MsgIntervalRange, "终端主动上报时间间隔\"%1\"无效, 范围0-255分钟!",
+      "Active upload interval \"%1\" is invalid: the range is 0 to 255 min!"),
+    C(MsgNoBaudRate, "请选择波特率!", "Please choose a baud rate!"),
 }};
 #undef C
 }  // namespace

@@ -61,7 +61,11 @@ enum class Txt {
   // Texts of our own, beyond the device tool's set.
   MsgPortLost,
   MsgPasswordCharacters,
-  MsgBlocksSkipped,  // %1 blocks skipped of %2
+  MsgBlocksSkipped,     // %1 blocks skipped of %2
+  MsgRecordsFailed,     // %1 of %2 answers not usable
+  MsgTerminalsSkipped,  // %1 of %2 terminals not read
+  MsgIntervalRange,     // %1 the refused interval text
+  MsgNoBaudRate,
   Count
 };
 inline constexpr int kCaptionSetSize = 47;  // the keys up to AskFactoryReset

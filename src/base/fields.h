@@ -18,6 +18,7 @@ class FieldAccess {
   [[nodiscard]] virtual QString text(const QString& name) const = 0;
   virtual void setText(const QString& name, const QString& text) = 0;
   virtual void setEnabled(const QString& name, bool on) = 0;
+  [[nodiscard]] virtual bool isEnabled(const QString& /*name*/) const { return true; }
   // Fill colour of a status pane, 0xRRGGBB.
   virtual void setFill(const QString& name, uint32_t rgb) = 0;
   // Position of a progress bar.

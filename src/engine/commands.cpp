@@ -167,6 +167,7 @@ void thardcover::BuildRequest() {
 }
 
 void thardcover::OnResponse(const uint8_t* bytes, int length) {
+  answerTaken_ = false;
   tpattern::OnResponse(bytes, length);
   if (!valid_) {
     form_.showinf.ShowReceiveStatus(QStringLiteral("cmd sum verify error"));
@@ -177,8 +178,10 @@ void thardcover::OnResponse(const uint8_t* bytes, int length) {
   else if (rx_.at(3) != frame_.address[0] || rx_.at(4) != frame_.address[1] || rx_.at(5) != frame_.address[2] ||
            rx_.at(6) != frame_.address[3])
     form_.showinf.ShowReceiveStatus(QStringLiteral("add verify error"));
-  else
+  else {
+    answerTaken_ = true;
     OnAnswer();
+  }
   if (rx_.at(2) == cmd::Ack) OnA0Response();
 }
 
@@ -187,6 +190,7 @@ void thardcover::OnResponse(const uint8_t* bytes, int length) {
 void tctncmdhc::StartStream() {
   running_ = 1;
   current_ = 0;
+  failed_ = 0;
   if (running_ && current_ < total_) {
     form_.LockUi();
     current_ = 1;
@@ -214,6 +218,9 @@ void tctncmdhc::OnResponse(const uint8_t* bytes, int length) {
     return;
   }
   thardcover::OnResponse(bytes, length);
+  // A valid acknowledgement (0xA0) is the gateway's own word, not a broken answer.
+  const bool acknowledged = valid_ && rx_.at(2) == cmd::Ack;
+  if (!answerTaken_ && !acknowledged && failed_ < 0xFF) ++failed_;
   Advance();
   if (!running_) {
     // The stream has ended with this answer: listening stops here, so a
@@ -249,7 +256,10 @@ void tctncmdhc::Advance() {
   } else {
     current_ = 0;
     running_ = 0;
-    Finish();
+    if (failed_)
+      FinishFailed();
+    else
+      Finish();
     form_.UnlockUi();
   }
 }
@@ -259,11 +269,17 @@ void tctncmdhc::Finish() {
   form_.fields.setValue(QStringLiteral("pb1"), 0);
 }
 
+void tctncmdhc::FinishFailed() {
+  form_.dialogs.messageBox(form_.captions(Txt::MsgRecordsFailed).arg(failed_).arg(total_));
+  form_.fields.setValue(QStringLiteral("pb1"), 0);
+}
+
 // ---- answers shorter than their command needs
 
 bool tpattern::AnswerCarries(int n) {
   if (answer().size() >= n) return true;
   form_.showinf.ShowReceiveStatus(QStringLiteral("answer too short"));
+  answerTaken_ = false;
   return false;
 }
 

@@ -117,6 +117,8 @@ class tpattern : public ttimerrequire {
   [[nodiscard]] bool AnswerCarries(int n);
   RequestFrame frame_{};
   uint8_t valid_ = 0;
+  // The last response reached OnAnswer and carried what it needed.
+  bool answerTaken_ = false;
 };
 
 // A single-frame device query.
@@ -140,18 +142,28 @@ class tctncmdhc : public thardcover {
   virtual void Advance();
   virtual void Finish();
 
+  // Runs instead of Finish when some record of the stream got no usable
+  // answer: what the stream gathered is incomplete and must not be called a
+  // success. Default: says how many records failed; pb1 := 0.
+  virtual void FinishFailed();
+
   void StartStream();
   [[nodiscard]] int current() const { return current_; }
   [[nodiscard]] int total() const { return total_; }
   [[nodiscard]] bool running() const { return running_; }
+  // Records of the running (or last) stream whose answer was not usable.
+  [[nodiscard]] int failedRecords() const { return failed_; }
 
  protected:
   // Ends a write stream's listening phase and its poll timer.
   void EndListening();
+  // A subclass's own verdict on the current record's answer (a refused write).
+  void MarkRecordFailed() { answerTaken_ = false; }
 
   uint8_t current_ = 0;
   uint8_t total_ = 0;
   uint8_t running_ = 0;
+  uint8_t failed_ = 0;
 };
 
 }  // namespace gx

@@ -108,16 +108,22 @@ namespace {
 // The alarm page's read, clear and export buttons follow the lock like the
 // history page's, so no read starts under a running one.
 constexpr std::array<const char*, 3> kAlarmPageButtons{"btn38", "btn39", "btn42"};
+// The terminal pages' transfer buttons likewise: a terminal read, write or
+// read-all never starts under another exchange. The read-all's Stop stays free.
+constexpr std::array<const char*, 6> kTerminalPageButtons{"RzButton11", "RzButton12", "RzButton16",
+                                                          "RzButton17", "RzButton20", "RzButton21"};
 }  // namespace
 
 void CommForm::LockUi() {
   for (const char* name : transactionButtons()) fields.setEnabled(QString::fromLatin1(name), false);
   for (const char* name : kAlarmPageButtons) fields.setEnabled(QString::fromLatin1(name), false);
+  for (const char* name : kTerminalPageButtons) fields.setEnabled(QString::fromLatin1(name), false);
 }
 
 void CommForm::UnlockUi() {
   for (const char* name : transactionButtons()) fields.setEnabled(QString::fromLatin1(name), true);
   for (const char* name : kAlarmPageButtons) fields.setEnabled(QString::fromLatin1(name), true);
+  for (const char* name : kTerminalPageButtons) fields.setEnabled(QString::fromLatin1(name), true);
 }
 
 void CommForm::SetHistoryPacing(bool on, tsimcmd* reader) {

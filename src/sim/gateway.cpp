@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "link/frame.h"
+#include "sim/firstgen.h"
 #include "sim/recordlog.h"
+#include "sim/terminalseed.h"
 #include "sim/valuedrift.h"
 
 namespace gx::sim {
@@ -179,6 +181,7 @@ Gateway::Gateway() : memory_(kMemorySize, 0xFF) {
   }
   for (const SerialDefault& s : kSerialTerminals)
     memory_[kSerialBase + uint32_t(s.number - 1) * kSerialStride] = s.setting;
+  SeedTerminals(*this);
 
   loadRecordLog(kDefaultRecordSeed);
 }
@@ -394,8 +397,20 @@ QByteArray Gateway::currentValueTable() const {
   return table;
 }
 
+void Gateway::loadFirstGenTerminals() {
+  firstGen_ = true;
+  auto area = memory_.begin() + firstGenAddress(1);
+  std::fill(area, area + kFirstGenTerminals * kFirstGenStride, uint8_t(0xFF));
+  for (const FirstGenTerminal& t : demoFirstGenTerminals()) write(firstGenAddress(t.number), firstGenRecord(t));
+}
+
 void Gateway::clearTerminal(int number) {
   if (number < 1 || number > kTerminalCount) return;
+  if (firstGen_) {
+    auto r = memory_.begin() + firstGenAddress(number);
+    std::fill(r, r + kFirstGenRecordSize, uint8_t(0xFF));
+    return;
+  }
   auto th = memory_.begin() + kTerminalBase + uint32_t(number - 1) * kTerminalStride;
   std::fill(th, th + kTerminalStride, uint8_t(0xFF));
   auto rs = memory_.begin() + kSerialBase + uint32_t(number - 1) * kSerialStride;

@@ -59,6 +59,11 @@ class Gateway {
   // alarms they raised), or erased as the erase command leaves them.
   void loadRecordLog(uint64_t seed);
   void eraseRecords();
+  // Turns the terminal memory into a first-generation gateway's: the register
+  // records of demoFirstGenTerminals() (firstgen.h), every other number empty.
+  // Deleting a terminal then empties its register record.
+  void loadFirstGenTerminals();
+  [[nodiscard]] bool firstGeneration() const { return firstGen_; }
 
   // Settings and state.
   void setPassword(const QByteArray& password) { password_ = password; }
@@ -108,6 +113,7 @@ class Gateway {
   int16_t temperature_ = 235;
   int16_t humidity_ = 456;
   uint8_t inputs_ = 0x05;
+  bool firstGen_ = false;
 };
 
 }  // namespace gx::sim

@@ -158,7 +158,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   const Editor e = columns_[size_t(index.column())].editor;
-  if (def_.readOnly || e == Editor::None || e == Editor::Button || vetoed()) return f;
+  if (!userEditable() || e == Editor::None || e == Editor::Button || vetoed()) return f;
   return f | (e == Editor::Check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }
 
@@ -198,6 +198,9 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
       std::optional<QVariant> v = userCellValue(col, value.toString());
       if (!v) return false;
       stored = *v;
+      if (editCheck_ && stored.isValid() && !stored.toString().isEmpty() &&
+          !editCheck_(index.row(), index.column(), stored.toString()))
+        stored = QVariant();
       break;
     }
     case Qt::CheckStateRole:
@@ -210,6 +213,24 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   if (!fill(index.row(), index.column(), stored)) return false;
   emit dataChanged(index, index);
   return true;
+}
+
+void GridModel::setUserEditable(bool on) {
+  if (on == editable_) return;
+  editable_ = on;
+  // Flags changed for every cell.
+  if (rows_ > 0 && !columns_.empty()) emit dataChanged(index(0, 0), index(rows_ - 1, int(columns_.size()) - 1));
+}
+
+QStringList GridModel::choicesAt(const QModelIndex& index) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+  const size_t c = size_t(index.column());
+  if (lastChoices_.size() < columns_.size()) lastChoices_.resize(columns_.size());
+  if (choices_) {
+    const QStringList own = choices_(index.row(), index.column());
+    if (!own.isEmpty()) lastChoices_[c] = own;
+  }
+  return lastChoices_[c].isEmpty() ? columns_[c].items[size_t(lang_)] : lastChoices_[c];
 }
 
 void GridModel::setRowCount(int rows) {

@@ -127,6 +127,18 @@ class GridModel final : public QAbstractTableModel {
   // Where the register grid's focus is, for the shared edit check.
   void setRuleFocus(std::function<QModelIndex()> focus) { ruleFocus_ = std::move(focus); }
 
+  // Lets the user edit a grid its table makes read-only, and takes it back.
+  void setUserEditable(bool on);
+  [[nodiscard]] bool userEditable() const { return !def_.readOnly || editable_; }
+  // Asked before a user's non-empty edit is stored; false stores an empty cell instead.
+  using EditCheck = std::function<bool(int row, int column, const QString& text)>;
+  void setEditCheck(EditCheck check) { editCheck_ = std::move(check); }
+  // The choices of a combo cell that depend on its row; an empty list keeps
+  // the choices the column offered last.
+  using Choices = std::function<QStringList(int row, int column)>;
+  void setChoices(Choices choices) { choices_ = std::move(choices); }
+  [[nodiscard]] QStringList choicesAt(const QModelIndex& index) const;
+
  private:
   [[nodiscard]] const QVariant& cell(int row, int column) const;
   [[nodiscard]] bool vetoed() const;
@@ -137,6 +149,10 @@ class GridModel final : public QAbstractTableModel {
   Lang lang_ = Lang::Chinese;
   bool designCaptions_ = true;  // no caption pass yet
   std::function<QModelIndex()> ruleFocus_;
+  bool editable_ = false;
+  EditCheck editCheck_;
+  Choices choices_;
+  mutable std::vector<QStringList> lastChoices_;  // per column, empty until a row chose
 };
 
 }  // namespace gx::ui

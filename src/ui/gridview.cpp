@@ -64,7 +64,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
       auto* m = qobject_cast<const GridModel*>(index.model());
       auto* box = new QComboBox(parent);
       box->setEditable(true);
-      box->addItems(c->items[size_t(m->lang())]);
+      box->addItems(m->choicesAt(index));
       return box;
     }
     case Editor::Check:

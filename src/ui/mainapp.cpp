@@ -26,6 +26,8 @@ MainApp::MainApp(const Platform& p) {
   ui::wireExportCommands(*form1_, *comm_);
   ui::wireRecordCommands(*form1_, *comm_);
   ui::wireTerminalListCommands(*form1_, *comm_);
+  ui::wireTerminalCommands(*form1_, *comm_);
+  ui::wireFirstGenCommands(*form1_, *comm_);
 }
 
 MainApp::~MainApp() {

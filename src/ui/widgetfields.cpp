@@ -179,6 +179,13 @@ void WidgetFields::setEnabled(const QString& name, bool on) {
     reportUnknown(name);
 }
 
+bool WidgetFields::isEnabled(const QString& name) const {
+  // The control's own state: a control on a page that is never shown still
+  // says whether it was enabled.
+  const QWidget* w = find(name);
+  return w && !w->testAttribute(Qt::WA_Disabled);
+}
+
 void WidgetFields::setFill(const QString& name, uint32_t rgb) {
   if (auto* p = qobject_cast<StatusPane*>(find(name))) p->setFill(rgb);
 }

@@ -51,6 +51,7 @@ class WidgetFields final : public FieldAccess {
   QString text(const QString& name) const override;
   void setText(const QString& name, const QString& text) override;
   void setEnabled(const QString& name, bool on) override;
+  bool isEnabled(const QString& name) const override;
   void setFill(const QString& name, uint32_t rgb) override;
   void setValue(const QString& name, int value) override;
   void setItems(const QString& name, const QStringList& items, int selected) override;

@@ -43,6 +43,12 @@ void wireExportCommands(TForm1& form, CommForm& comm);
 void wireRecordCommands(TForm1& form, CommForm& comm);
 // The terminal list page: current values, clearing, deleting a terminal.
 void wireTerminalListCommands(TForm1& form, CommForm& comm);
+// The KX-TH and KX-RS buttons of the add-terminal page, read-all and its Stop.
+void wireTerminalCommands(TForm1& form, CommForm& comm);
+
+// The hidden first-generation pages: register reads and writes, the slave
+// type and serial lists, the channel grid's editing, the terminal list.
+void wireFirstGenCommands(TForm1& form, CommForm& comm);
 
 // The controls each area wires by name.
 [[nodiscard]] QStringList FieldBehaviourNames();

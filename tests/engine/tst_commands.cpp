@@ -295,6 +295,35 @@ class TstCommands : public QObject {
     QCOMPARE(r.fields.texts.value("rzmrqsts1"), QStringLiteral("2/2"));
     r.line.inject(buildFrame(0x83, 0x1100, QByteArray(4, 0)));
     QCOMPARE(s.answered, std::vector<int>{2});
+    // Record 1 was never taken: the stream ends, but not as a success.
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:   Failed: 1 of 2 answers were not usable!"));
+    QCOMPARE(r.dialogs.take(), QString());
+    QCOMPARE(s.failedRecords(), 1);
+    QVERIFY(r.allButtonsEnabled(true));
+    QVERIFY(!s.running());
+  }
+
+  // Every record answered, an acknowledgement included: a success. A stream
+  // started afresh forgets the failures of the one before.
+  void streamFailuresCountPerStream() {
+    test::EngineRig r;
+    r.openPort();
+    tstream s(r.form, 2);
+    r.form.testObjects[0] = &s;
+    s.StartStream();
+    r.takeSent();
+    r.line.inject(buildFrame(0x83, 0x3000, QByteArray(4, 0)));  // wrong address
+    r.takeSent();
+    QByteArray bad = buildFrame(0x83, 0x1100, QByteArray(4, 0));
+    bad[bad.size() - 1] = char(bad.back() ^ 0x55);
+    r.line.inject(bad);
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:   Failed: 2 of 2 answers were not usable!"));
+    s.StartStream();
+    r.takeSent();
+    r.line.inject(buildFrame(0x83, 0x1000, QByteArray(4, 0)));
+    r.takeSent();
+    r.line.inject(buildFrame(0xA0, 0x1100, QByteArray(1, 0)));
+    QCOMPARE(s.answered, std::vector<int>{1});
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:    Success!   "));
   }
 

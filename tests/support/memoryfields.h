@@ -22,6 +22,7 @@ class MemoryFields final : public FieldAccess {
   QString text(const QString& name) const override { return texts.value(known(name)); }
   void setText(const QString& name, const QString& t) override { texts[known(name)] = t; }
   void setEnabled(const QString& name, bool on) override { enabled[known(name)] = on; }
+  bool isEnabled(const QString& name) const override { return enabled.value(known(name), true); }
   void setFill(const QString& name, uint32_t rgb) override { fills[known(name)] = rgb; }
   void setValue(const QString& name, int v) override { values[known(name)] = v; }
   void setItems(const QString& name, const QStringList& items, int selected) override {

@@ -514,6 +514,9 @@ std::span<const Runner::Verb> Runner::verbs() {
          if (!ok) throw Failure{QStringLiteral("sim-records takes empty or a seed, not '%1'").arg(c.a[0])};
          r.gateway_.loadRecordLog(seed);
        }},
+      // ---- first-generation terminals
+      {"sim-firstgen", "", "the simulator becomes a first-generation gateway with its demo register records",
+       [](R& r, const Call&) { r.gateway_.loadFirstGenTerminals(); }},
       {"sim-password", "TEXT", "the simulator's device password",
        [](R& r, const Call& c) { r.gateway_.setPassword(codepage::fromUnicode(parseText(c.rest))); }},
       {"clock", "DATE TIME", "set the PC clock the program reads (yyyy-MM-dd hh:mm:ss)",
