@@ -256,21 +256,16 @@ void tctncmdhc::Advance() {
   } else {
     current_ = 0;
     running_ = 0;
-    if (failed_)
-      FinishFailed();
-    else
-      Finish();
+    Finish();
     form_.UnlockUi();
   }
 }
 
 void tctncmdhc::Finish() {
-  form_.dialogs.messageBox(form_.captions(Txt::MsgSuccess));
-  form_.fields.setValue(QStringLiteral("pb1"), 0);
-}
-
-void tctncmdhc::FinishFailed() {
-  form_.dialogs.messageBox(form_.captions(Txt::MsgRecordsFailed).arg(failed_).arg(total_));
+  if (failed_)
+    form_.dialogs.messageBox(form_.captions(Txt::MsgRecordsFailed).arg(failed_).arg(total_));
+  else
+    form_.dialogs.messageBox(form_.captions(Txt::MsgSuccess));
   form_.fields.setValue(QStringLiteral("pb1"), 0);
 }
 

@@ -140,12 +140,9 @@ class tctncmdhc : public thardcover {
   void OnResponse(const uint8_t* bytes, int length) override;
   void OnTimeout() override;
   virtual void Advance();
+  // Default: the success box, or, when some record got no usable answer, a
+  // message saying how many: an incomplete stream is no success. pb1 := 0.
   virtual void Finish();
-
-  // Runs instead of Finish when some record of the stream got no usable
-  // answer: what the stream gathered is incomplete and must not be called a
-  // success. Default: says how many records failed; pb1 := 0.
-  virtual void FinishFailed();
 
   void StartStream();
   [[nodiscard]] int current() const { return current_; }

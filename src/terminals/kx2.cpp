@@ -233,27 +233,17 @@ void tsingleregisterKx2::Advance() {
   // than flickering free between two terminals.
   current_ = 0;
   running_ = 0;
-  if (failed_)
-    FinishFailed();
-  else
-    Finish();
+  Finish();
   if (!readAll_) form_.UnlockUi();
 }
 
 void tsingleregisterKx2::Finish() {
-  if (readAll_)
-    NextTerminal();
-  else
-    tctncmdhc::Finish();
-}
-
-void tsingleregisterKx2::FinishFailed() {
   if (!readAll_) {
-    tctncmdhc::FinishFailed();
+    tctncmdhc::Finish();
     return;
   }
-  // One terminal that could not be read leaves its row empty; the others are read.
-  ++skippedTerminals_;
+  // A terminal that could not be read leaves its row empty; the others are read.
+  if (failed_) ++skippedTerminals_;
   NextTerminal();
 }
 

@@ -111,7 +111,6 @@ class tsingleregisterKx2 : public tctncmdhc {
   void FillRequest() override;
   void Advance() override;
   void Finish() override;
-  void FinishFailed() override;
   // Builds the write staging from the page; throws params::ConversionError.
   virtual void PackTerminalRecord();
   virtual void PrepareReadRecord();
