@@ -426,15 +426,6 @@ void tsingleregister::Finish() {
   thcregister::Finish();
 }
 
-void tsingleregister::FinishFailed() {
-  // A terminal with an unusable block is left out of the list; the read goes on.
-  if (readAll_) {
-    NextRegisterConfig();
-    return;
-  }
-  thcregister::FinishFailed();
-}
-
 void tsingleregister::ReadAllRegisterConfigs() {
   if (tformope* ope = form_.commands().formope()) ope->ClearPlacedRows();
   terminal_ = kFirstTerminal;

@@ -141,7 +141,6 @@ class tsingleregister : public thcregister {
   void FillRequest() override;
   void Advance() override;
   void Finish() override;
-  void FinishFailed() override;
 
   void SetReadRequest();
   void SetWriteRequest();
