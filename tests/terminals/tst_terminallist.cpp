@@ -261,9 +261,8 @@ class TstTerminalList : public QObject {
     rig.line.inject(answers[1]);
 
     QCOMPARE(rig.fields.cells, shownBefore);
-    const QString msg = rig.dialogs.take();
-    QVERIFY2(msg.startsWith(QStringLiteral("box:Current values not read: answer %1 of 2").arg(broken)),
-             qPrintable(msg));
+    QCOMPARE(rig.dialogs.take(), QStringLiteral("box:   Failed: 1 of 2 answers were not usable!"));
+    QCOMPARE(rig.dialogs.take(), QString());
     QVERIFY(rig.allButtonsEnabled(true));
   }
 
