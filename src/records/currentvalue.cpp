@@ -66,8 +66,8 @@ void treg_currentvalue::ShowCurrentValues() {
 }
 
 void treg_currentvalue::Finish() {
-  // An answer the stream could not use has left the list as it was; the
-  // stream's own verdict says so instead of a completed read.
+  // An answer that could not be used has left the list as it was: say how
+  // many, as the other record streams do, rather than a completed read.
   const int missing = int(!arrived_[0]) + int(!arrived_[1]);
   if (missing > 0)
     form_.dialogs.messageBox(form_.captions(Txt::MsgRecordsFailed).arg(missing).arg(total_));
