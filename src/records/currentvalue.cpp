@@ -66,21 +66,14 @@ void treg_currentvalue::ShowCurrentValues() {
 }
 
 void treg_currentvalue::Finish() {
-  form_.fields.setValue(QStringLiteral("pb1"), 0);
-  if (arrived_[0] && arrived_[1]) {
+  // An answer that could not be used has left the list as it was: say how
+  // many, as the other record streams do, rather than a completed read.
+  const int missing = int(!arrived_[0]) + int(!arrived_[1]);
+  if (missing > 0)
+    form_.dialogs.messageBox(form_.captions(Txt::MsgRecordsFailed).arg(missing).arg(total_));
+  else
     form_.dialogs.messageBox(form_.captions(Txt::MsgCurrentValuesRead));
-    return;
-  }
-  // The status pane says why an answer was refused; the list still shows
-  // what it showed before, and that must not pass for a completed read.
-  const int missing = arrived_[0] ? 2 : 1;
-  const QString text =
-      form_.captions.chinese()
-          ? QStringLiteral("寄存器当前值未读全: 第 %1 次应答 (共 2 次) 无法使用, 列表中的当前值未改动。")
-          : QStringLiteral(
-                "Current values not read: answer %1 of 2 could not be used; the list's current values "
-                "were not changed.");
-  form_.dialogs.messageBox(text.arg(missing));
+  form_.fields.setValue(QStringLiteral("pb1"), 0);
 }
 
 void treg_currentvalue::OnTimeout() {

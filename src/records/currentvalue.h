@@ -41,7 +41,8 @@ class treg_currentvalue : public tctncmdhc {
 
   std::array<uint8_t, kTableSize> table_{};
   // The parts of the current read that arrived usable. A part that did not
-  // keeps the previous read's bytes, which must not be shown as current.
+  // keeps the previous read's bytes, which must not be shown as current: the
+  // values are shown only when both arrived.
   std::array<bool, 2> arrived_{};
 };
 

@@ -221,16 +221,21 @@ class TstTerminalList : public QObject {
   // An answer that cannot be used leaves the list as it was and says so,
   // rather than showing the previous read's bytes as current.
   void unusableAnswerShowsNothing_data() {
-    QTest::addColumn<int>("broken");  // which answer: 1 or 2
+    QTest::addColumn<QList<int>>("broken");  // which answers: 1, 2
     QTest::addColumn<QString>("how");
-    QTest::newRow("first, bad check") << 1 << "check";
-    QTest::newRow("second, bad check") << 2 << "check";
-    QTest::newRow("first, wrong address") << 1 << "address";
-    QTest::newRow("second, too short") << 2 << "short";
+    QTest::addColumn<QString>("message");
+    const QString one = QStringLiteral("box:   Failed: 1 of 2 answers were not usable!");
+    QTest::newRow("first, bad check") << QList<int>{1} << "check" << one;
+    QTest::newRow("second, bad check") << QList<int>{2} << "check" << one;
+    QTest::newRow("first, wrong address") << QList<int>{1} << "address" << one;
+    QTest::newRow("second, too short") << QList<int>{2} << "short" << one;
+    QTest::newRow("both, bad check") << QList<int>{1, 2} << "check"
+                                     << QStringLiteral("box:   Failed: 2 of 2 answers were not usable!");
   }
   void unusableAnswerShowsNothing() {
-    QFETCH(int, broken);
+    QFETCH(QList<int>, broken);
     QFETCH(QString, how);
+    QFETCH(QString, message);
     test::EngineRig rig;
     rig.openPort();
     fillList(rig.fields);
@@ -245,13 +250,15 @@ class TstTerminalList : public QObject {
 
     const QByteArray next = valueTable({{1, {-50, 600}}, {70, {-60, 700}}});
     QByteArray answers[2] = {firstAnswer(next), secondAnswer(next)};
-    QByteArray& bad = answers[broken - 1];
-    if (how == QLatin1String("check")) {
-      bad[bad.size() - 1] = char(bad.back() ^ 0x55);
-    } else if (how == QLatin1String("address")) {
-      bad = buildFrame(cmd::CurrentValues, 0x200, next.left(256));
-    } else {
-      bad = buildFrame(cmd::CurrentValues, 128, next.mid(256, 100));
+    for (int b : broken) {
+      QByteArray& bad = answers[b - 1];
+      if (how == QLatin1String("check")) {
+        bad[bad.size() - 1] = char(bad.back() ^ 0x55);
+      } else if (how == QLatin1String("address")) {
+        bad = buildFrame(cmd::CurrentValues, 0x200, next.left(256));
+      } else {
+        bad = buildFrame(cmd::CurrentValues, 128, next.mid(256, 100));
+      }
     }
     rig.line.written.clear();
     reader->ReadCurrentValues();
@@ -261,9 +268,8 @@ class TstTerminalList : public QObject {
     rig.line.inject(answers[1]);
 
     QCOMPARE(rig.fields.cells, shownBefore);
-    const QString msg = rig.dialogs.take();
-    QVERIFY2(msg.startsWith(QStringLiteral("box:Current values not read: answer %1 of 2").arg(broken)),
-             qPrintable(msg));
+    QCOMPARE(rig.dialogs.take(), message);
+    QCOMPARE(rig.dialogs.take(), QString());
     QVERIFY(rig.allButtonsEnabled(true));
   }
 
