@@ -1,5 +1,6 @@
 #include "terminals/kx2.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/fields.h"
@@ -181,9 +182,10 @@ void tsingleregisterKx2::FillRequest() {
 }
 
 void tsingleregisterKx2::CopyWriteBlock() {
+  // The last block carries the rest of the record (74 bytes), the others 256.
   const int from = (current_ - 1) * kx2::kBlockSize;
-  const int count = current_ == total_ ? kx2::kRecordSize - from : kx2::kBlockSize;
-  for (int i = 0; i < count && from + i < kx2::kRecordSize; ++i) frame_.dataAt(i + 1) = writeStaging_[size_t(from + i)];
+  const int count = std::min(kx2::kBlockSize, kx2::kRecordSize - from);
+  for (int i = 0; i < count; ++i) frame_.dataAt(i + 1) = writeStaging_[size_t(from + i)];
 }
 
 void tsingleregisterKx2::OnAnswer() {
