@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,7 +20,10 @@ namespace {
 
 constexpr int64_t kBaud = 115200;
 constexpr int64_t kBitsPerByte = 10;
-constexpr int kPumpMs = 1;
+// Answers go out in pieces of about a millisecond of wire time.
+constexpr int64_t kChunkBytes = 12;
+// A full terminal is retried after this long.
+constexpr int64_t kRetryUs = 1000;
 constexpr int kTickMs = 250;
 // Output nobody reads piles up in the terminal; after this long it is dropped,
 // as bytes on an unconnected wire would be.
@@ -94,9 +98,27 @@ void removeLink(const QString& linkPath, const QString& target) {
 
 PacedWriter::PacedWriter(int fd) : fd_(fd) {
   clock_.start();
-  timer_.setTimerType(Qt::PreciseTimer);
-  timer_.setInterval(kPumpMs);
-  QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { pump(); });
+  timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  wake_ = std::make_unique<QSocketNotifier>(timerFd_, QSocketNotifier::Read);
+  QObject::connect(wake_.get(), &QSocketNotifier::activated, wake_.get(), [this] {
+    uint64_t expirations = 0;
+    while (::read(timerFd_, &expirations, sizeof expirations) < 0 && errno == EINTR) {
+    }
+    pump();
+  });
+}
+
+PacedWriter::~PacedWriter() {
+  wake_.reset();
+  if (timerFd_ >= 0) ::close(timerFd_);
+}
+
+void PacedWriter::wakeAt(int64_t us) {
+  const int64_t in = std::max<int64_t>(us - nowUs(), 1);
+  itimerspec spec{};
+  spec.it_value.tv_sec = time_t(in / 1'000'000);
+  spec.it_value.tv_nsec = long(in % 1'000'000) * 1000;
+  ::timerfd_settime(timerFd_, 0, &spec, nullptr);
 }
 
 void PacedWriter::enqueue(const QByteArray& bytes, int pauseMs, int64_t notBeforeUs) {
@@ -136,10 +158,16 @@ void PacedWriter::pump() {
     if (p.sent < p.bytes.size()) break;
     queue_.pop_front();
   }
-  if (queue_.empty())
-    timer_.stop();
-  else if (!timer_.isActive())
-    timer_.start();
+  if (queue_.empty()) {
+    const itimerspec off{};
+    ::timerfd_settime(timerFd_, 0, &off, nullptr);
+  } else if (blockedSinceUs_ >= 0) {
+    wakeAt(now + kRetryUs);
+  } else {
+    // The next piece of the front answer, its last piece exactly when its last byte is through.
+    const Piece& p = queue_.front();
+    wakeAt(paced_ ? p.startUs + wireTimeUs(std::min<int64_t>(p.bytes.size(), p.sent + kChunkBytes)) : p.startUs);
+  }
 }
 
 // ---------------------------------------------------------------- PtyServer

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdint>
 #include <deque>
@@ -46,6 +47,9 @@ void removeLink(const QString& linkPath, const QString& target);
 class PacedWriter {
  public:
   explicit PacedWriter(int fd);
+  ~PacedWriter();
+  PacedWriter(const PacedWriter&) = delete;
+  PacedWriter& operator=(const PacedWriter&) = delete;
   void setPaced(bool on) { paced_ = on; }
   // Microseconds on the writer's own clock.
   [[nodiscard]] int64_t nowUs() const { return clock_.nsecsElapsed() / 1000; }
@@ -59,11 +63,15 @@ class PacedWriter {
     qsizetype sent = 0;
   };
   void pump();
+  // Wakes the pump when the next bytes are due, to the microsecond: a
+  // millisecond timer would hold every answer's last byte back by up to 1 ms.
+  void wakeAt(int64_t us);
 
   int fd_;
   bool paced_ = true;
   QElapsedTimer clock_;
-  QTimer timer_;
+  int timerFd_ = -1;
+  std::unique_ptr<QSocketNotifier> wake_;
   std::deque<Piece> queue_;
   int64_t freeUs_ = 0;  // when the last queued byte is through
   int64_t blockedSinceUs_ = -1;
