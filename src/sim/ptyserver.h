@@ -4,8 +4,8 @@
 // out no faster than a 115200 baud wire would carry them.
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QString>
 #include <QSocketNotifier>
+#include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <deque>
