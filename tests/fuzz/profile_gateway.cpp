@@ -1,0 +1,35 @@
+// The gateway profile reader on arbitrary files: parse, judge the settings
+// element, apply it to reset pages, and write what the pages then hold.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "fuzzrig.h"
+#include "params/homepage.h"
+#include "profiles/xmlc.h"
+#include "profiles/xmldoc.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace gx;
+  if (size > size_t(xml::kMaxDocumentBytes)) return 0;  // refused unread
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  xml::ParseError err;
+  const std::optional<xml::Document> doc = xml::parse(bytes, &err);
+  if (!doc) {
+    if (err.line < 0) std::abort();
+    return 0;
+  }
+  // What the writer writes, the reader reads back.
+  const QByteArray written = xml::write(*doc);
+  const std::optional<xml::Document> back = xml::parse(written);
+  if (!back || xml::write(*back) != written) std::abort();
+
+  const xml::Element* settings = doc->root.firstChild();
+  if (!settings) return 0;
+  if (profiles::IdentifySettings(*settings) != profiles::SettingsKind::Gateway) return 0;
+  fuzz::Fields fields;
+  ResetParameterFields(fields);
+  (void)profiles::ApplyGatewayProfile(*settings, fields);
+  (void)xml::write(profiles::BuildGatewayProfile(fields));
+  return 0;
+}
