@@ -1,9 +1,9 @@
 // The frame checks on arbitrary bytes, and frames built from arbitrary parts.
+#include "link/frame.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-#include "link/frame.h"
 
 namespace {
 // A broken promise of the frame arithmetic: stop, so the fuzzer keeps the input.

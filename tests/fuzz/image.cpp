@@ -1,5 +1,7 @@
 // The parameter image spread over the pages from arbitrary 1132 bytes, and
 // gathered back from what the pages then show.
+#include "params/image.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include "codec/codec.h"
 #include "fuzzrig.h"
 #include "params/homepage.h"
-#include "params/image.h"
 
 namespace {
 

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   for (int which = 0; which < gx::fuzz::transactionCount(); ++which)
     for (const bool firstGen : {false, true}) {
       const Capture c = run(which, firstGen, which % 2 == 1);
-      const QString name = QStringLiteral("/sim-%1%2").arg(which, 2, 10, QLatin1Char('0')).arg(firstGen ? "-firstgen" : "");
+      const QString name =
+          QStringLiteral("/sim-%1%2").arg(which, 2, 10, QLatin1Char('0')).arg(firstGen ? "-firstgen" : "");
       ok = save(root + QStringLiteral("/link") + name, c.link) && ok;
       ok = save(root + QStringLiteral("/records") + name, c.records) && ok;
     }
