@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "codec/codec.h"
@@ -41,6 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   params::ParameterImage once, twice;
   if (!roundTrip(image, once, lang)) return 0;
   // What the pages showed and gave back shows and gives back the same again.
-  if (!roundTrip(once, twice, lang) || twice.bytes != once.bytes) std::abort();
+  if (!roundTrip(once, twice, lang)) {
+    std::fprintf(stderr, "the pages' own values could not be gathered a second time\n");
+    std::abort();
+  }
+  if (twice.bytes != once.bytes) {
+    for (int i = 0; i < params::kImageSize; ++i)
+      if (once.bytes[size_t(i)] != twice.bytes[size_t(i)])
+        std::fprintf(stderr, "offset %d: %02X then %02X (read %02X)\n", i, once.bytes[size_t(i)],
+                     twice.bytes[size_t(i)], image.bytes[size_t(i)]);
+    std::abort();
+  }
   return 0;
 }
