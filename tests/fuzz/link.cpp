@@ -7,8 +7,10 @@
 // other X lets X * 20 ms pass (up to past the response time-out).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "fuzzrig.h"
+#include "link/recclass.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace gx;
@@ -30,10 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     r.line.inject(QByteArray(1, char(b)));
+    if (r.form.recclass->length() > kBufferSize) std::abort();  // the buffer holds what it has room for
     r.clock.advanceUs(87);
     r.line.written.clear();
   }
-  // Let every time-out, retry and flush run out.
+  // Let every time-out, retry and flush run out: by then nothing that
+  // arrived is left waiting in the buffer.
   for (int i = 0; i < 20; ++i) r.clock.advanceMs(1000);
+  if (r.form.recclass->length() != 0) std::abort();
   return 0;
 }
