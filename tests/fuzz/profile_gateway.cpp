@@ -2,6 +2,7 @@
 // element, apply it to reset pages, and write what the pages then hold.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "fuzzrig.h"
@@ -29,7 +30,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (profiles::IdentifySettings(*settings) != profiles::SettingsKind::Gateway) return 0;
   fuzz::Fields fields;
   ResetParameterFields(fields);
-  (void)profiles::ApplyGatewayProfile(*settings, fields);
-  (void)xml::write(profiles::BuildGatewayProfile(fields));
+  const bool whole = !profiles::ApplyGatewayProfile(*settings, fields);
+  const QByteArray saved = xml::write(profiles::BuildGatewayProfile(fields));
+  if (!whole) return 0;
+  // A profile that loaded whole, saved again, loads whole and saves the same.
+  const std::optional<xml::Document> again = xml::parse(saved, &err);
+  if (!again || !again->root.firstChild()) {
+    std::fprintf(stderr, "the saved profile does not parse: line %d: %s\n", err.line, qPrintable(err.reason));
+    std::abort();
+  }
+  fuzz::Fields reloaded;
+  ResetParameterFields(reloaded);
+  if (const auto e = profiles::ApplyGatewayProfile(*again->root.firstChild(), reloaded)) {
+    std::fprintf(stderr, "the saved profile stops at %s (line %d): %s\n", qPrintable(e->key), e->line,
+                 qPrintable(e->reason));
+    std::abort();
+  }
+  const QByteArray resaved = xml::write(profiles::BuildGatewayProfile(reloaded));
+  if (resaved != saved) {
+    const QList<QByteArray> a = saved.split('\n'), b = resaved.split('\n');
+    for (qsizetype i = 0; i < qMin(a.size(), b.size()); ++i)
+      if (a[i] != b[i]) std::fprintf(stderr, "line %lld: %s | %s\n", i + 1, a[i].constData(), b[i].constData());
+    std::abort();
+  }
   return 0;
 }

@@ -2,6 +2,7 @@
 // only what the check passed, then write what the page then holds.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "fuzzrig.h"
@@ -21,6 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A checked profile puts a terminal number 1 to 100 on the page.
   const int index = fields.index(QString::fromLatin1(profiles::kTerminalNumberList));
   if (index < 0 || index > 99) std::abort();
-  (void)xml::write(profiles::BuildTerminalProfile(fields));
+  const QByteArray saved = xml::write(profiles::BuildTerminalProfile(fields));
+  // What the page saves, it loads again and saves the same.
+  const std::optional<xml::Document> again = xml::parse(saved);
+  if (!again || !again->root.firstChild() || !profiles::IsTerminalSettings(*again->root.firstChild()) ||
+      profiles::CheckTerminalProfile(*again->root.firstChild())) {
+    std::fprintf(stderr, "the saved terminal profile is refused\n");
+    std::abort();
+  }
+  fuzz::Fields reloaded;
+  profiles::ApplyTerminalProfile(*again->root.firstChild(), reloaded);
+  const QByteArray resaved = xml::write(profiles::BuildTerminalProfile(reloaded));
+  if (resaved != saved) {
+    const QList<QByteArray> a = saved.split('\n'), b = resaved.split('\n');
+    for (qsizetype i = 0; i < qMin(a.size(), b.size()); ++i)
+      if (a[i] != b[i]) std::fprintf(stderr, "line %lld: %s | %s\n", i + 1, a[i].constData(), b[i].constData());
+    std::abort();
+  }
   return 0;
 }
