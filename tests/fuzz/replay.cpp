@@ -2,18 +2,30 @@
 // on the command line, or every file in a named folder. A crash or sanitizer
 // report fails the run; otherwise it counts the inputs it replayed.
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
+// The input being replayed, named when it brings the run down.
+std::string current;
+
+[[noreturn]] void onFatalSignal(int sig) {
+  std::fprintf(stderr, "input %s failed (signal %d)\n", current.c_str(), sig);
+  std::_Exit(128 + sig);
+}
+
 bool replayFile(const std::filesystem::path& p) {
+  current = p.string();
   std::ifstream f(p, std::ios::binary);
   if (!f) {
     std::fprintf(stderr, "cannot read %s\n", p.c_str());
@@ -27,6 +39,7 @@ bool replayFile(const std::filesystem::path& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int sig : {SIGABRT, SIGSEGV, SIGFPE, SIGBUS, SIGILL}) std::signal(sig, onFatalSignal);
   int replayed = 0;
   bool ok = true;
   for (int i = 1; i < argc; ++i) {
