@@ -367,7 +367,8 @@ void FieldCodec::PackPacketField(Buffer field, const QString& edit, const QStrin
   } else {
     // Text goes into the payload only, in whole characters.
     PackTextZ(text, field.first(std::min<size_t>(field.size(), kPacketPayload)), kPacketPayload - 1);
-    length = int(DeviceBytesWithin(text, kPacketPayload).size());
+    // A blank text is stored as no bytes at all; its length says the same.
+    length = text.trimmed().isEmpty() ? 0 : int(DeviceBytesWithin(text, kPacketPayload).size());
     put(field, kPacketSize - 1, 0);
   }
   // The payload holds 50 bytes; a longer text must not claim more.

@@ -306,6 +306,9 @@ class TstCodec : public QObject {
                                     << "7E";  // 0xFF bytes are skipped on reading
     QTest::newRow("text") << false << "ACK" << hx("41434B00") << 3 << "ACK";
     QTest::newRow("empty text") << false << "" << hx("00000000") << 0 << "";
+    // A blank text stores no bytes, so it must not claim any either.
+    QTest::newRow("blank text") << false << "   " << hx("00000000") << 0 << "";
+    QTest::newRow("text of form feeds") << false << "\f\f\f" << hx("00000000") << 0 << "";
     QTest::newRow("text longer than the payload claims 50")
         << false << QString(60, QLatin1Char('x')) << hx("78787878") << 50 << QString(50, QLatin1Char('x'));
     QTest::newRow("text cut before a character that would straddle the payload's end")
