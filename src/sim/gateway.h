@@ -20,6 +20,7 @@ enum class Fault {
   WrongAddress,  // answer carries another address
   SplitFrame,    // answer sent in two parts with a pause between them
   DropBytes,     // some bytes of the answer are lost
+  Duplicate,     // the answer is sent twice, back to back
 };
 
 class Gateway {

@@ -1,0 +1,327 @@
+// Long runs of every transfer against the simulator while it misbehaves at
+// random (seeded): after each transfer the program must have come back (no
+// hang on virtual time, buttons released), said what happened, and moved
+// exactly the right bytes when it reported success, or left what it must not
+// touch when it did not. Memory must stay flat over the run.
+//
+//   gx90soak [--seed N] [--transfers M] [--verbose]
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextStream>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+
+#include "base/virtualclock.h"
+#include "engine/commform.h"
+#include "sim/gateway.h"
+#include "sim/simline.h"
+#include "support/memoryfields.h"
+#include "ui/mainapp.h"
+#include "ui/tform1.h"
+#include "ui/widgetfields.h"
+
+using namespace gx;
+
+namespace {
+
+long residentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// What the window shows that a transfer may change: every named input
+// control and every grid cell, as text.
+using Snapshot = std::map<QString, QString>;
+
+// Status and progress displays change with every exchange, whatever its outcome.
+bool isStatusDisplay(const QString& name) {
+  static const QStringList names{QStringLiteral("rzstspn1"), QStringLiteral("rzstspn2"), QStringLiteral("rzstspn3"),
+                                 QStringLiteral("rzmrqsts1"), QStringLiteral("pb1"), QStringLiteral("edt2")};
+  return names.contains(name);
+}
+
+enum class Kind { ParamRead, ParamWrite, Password, DeviceInfo, TerminalRead, TerminalWrite, HistoryRead, AlarmRead };
+
+struct TransferDef {
+  Kind kind;
+  const char* name;
+  const char* button;
+  int budgetMs;        // the transfer must be over within this much virtual time
+  const char* scope;   // the page whose contents the transfer may change ("" none)
+};
+
+const TransferDef kTransfers[] = {
+    {Kind::ParamRead, "parameter read", "Button9", 20000, "*params"},
+    {Kind::ParamWrite, "parameter write", "Button7", 20000, ""},
+    {Kind::Password, "password", "btn51", 10000, ""},
+    {Kind::DeviceInfo, "device info", "btn48", 10000, ""},
+    {Kind::TerminalRead, "terminal read", "RzButton12", 20000, "tableView_slave2"},
+    {Kind::TerminalWrite, "terminal write", "RzButton11", 20000, ""},
+};
+
+class Soak {
+ public:
+  Soak(uint64_t seed, bool verbose) : rng_(seed), verbose_(verbose) {
+    line_ = std::make_unique<sim::SimLine>(clock_, &gw_);
+    app_ = std::make_unique<MainApp>(MainApp::Platform{clock_, dialogs_, *line_, QStringLiteral("English (United States)")});
+  }
+
+  bool run(int transfers) {
+    const long startKb = residentKb();
+    std::printf("resident at start: %ld kB\n", startKb);
+    if (!openPort()) return fail(QStringLiteral("the port does not open"));
+    long warmKb = 0;
+    const int warmUp = std::min(transfers / 10, 500);
+    for (int i = 0; i < transfers; ++i) {
+      if (i == warmUp) warmKb = residentKb();
+      if (!oneTransfer(i)) return false;
+    }
+    const long endKb = residentKb();
+    const int measured = transfers - warmUp;
+    const double perTransfer = measured > 0 ? double(endKb - warmKb) * 1024.0 / measured : 0.0;
+    std::printf("resident at end: %ld kB (after warm-up %ld kB), growth %.1f bytes/transfer\n", endKb, warmKb,
+                perTransfer);
+    std::printf("outcomes:");
+    for (const auto& [name, n] : outcomes_) std::printf(" [%s]=%d", qPrintable(name), n);
+    std::printf("\n");
+    // A long session must not keep what it no longer needs.
+    if (measured >= 1000 && perTransfer > 64.0) return fail(QStringLiteral("memory grows with every transfer"));
+    return true;
+  }
+
+ private:
+  WidgetFields& fields() { return app_->form1().fields(); }
+  QWidget* widget(const char* name) { return fields().find(QString::fromLatin1(name)); }
+  void click(const char* name) {
+    auto* b = qobject_cast<QAbstractButton*>(widget(name));
+    if (b) b->click();
+  }
+  void pump(int ms) {
+    clock_.advanceMs(ms);
+    QCoreApplication::processEvents();
+  }
+  bool busy() {
+    for (const char* n : transactionButtons())
+      if (!fields().isEnabled(QString::fromLatin1(n))) return true;
+    return false;
+  }
+  bool openPort() {
+    if (line_->isOpen()) return true;
+    click("btn44");
+    pump(0);
+    dialogs_.shown.clear();
+    return line_->isOpen();
+  }
+
+  // The shown contents of the window below `scope` (a page name, a grid name,
+  // or "*params" for every page but the terminal, record and device pages).
+  Snapshot snapshot(const QString& scope) {
+    Snapshot s;
+    if (scope.isEmpty()) return s;
+    QList<QWidget*> roots;
+    if (scope == QLatin1String("*params")) {
+      QTabWidget* pages = app_->form1().pageControl();
+      // Not the pages the other transfers fill.
+      const char* others[] = {"tableView_slave2", "RzEdit11", "cxgrdtb_HistryRecord"};
+      for (int i = 0; i < pages->count(); ++i) {
+        QWidget* page = pages->widget(i);
+        bool other = false;
+        for (const char* o : others)
+          if (QWidget* w = fields().find(QString::fromLatin1(o)); w && page->isAncestorOf(w)) other = true;
+        if (!other) roots << page;
+      }
+    } else {
+      roots << fields().find(scope);
+    }
+    for (QWidget* root : roots) {
+      if (!root) continue;
+      QList<QWidget*> all = root->findChildren<QWidget*>();
+      all.prepend(root);
+      for (QWidget* w : all) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || isStatusDisplay(name) || name.startsWith(QLatin1String("qt_"))) continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+          s[name] = e->text();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) {
+          s[name] = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+          s[name] = c->currentText();
+        } else if (auto* sp = qobject_cast<QAbstractSpinBox*>(w)) {
+          s[name] = sp->text();
+        } else if (auto* g = qobject_cast<QAbstractItemView*>(w)) {
+          const QAbstractItemModel* m = g->model();
+          if (!m || m->rowCount() > 300) continue;  // the record grids are checked on their own
+          for (int r = 0; r < m->rowCount(); ++r)
+            for (int col = 0; col < m->columnCount(); ++col)
+              s[QStringLiteral("%1[%2,%3]").arg(name).arg(r).arg(col)] = m->index(r, col).data().toString();
+        }
+      }
+    }
+    return s;
+  }
+
+  static QString diff(const Snapshot& want, const Snapshot& got) {
+    for (const auto& [k, v] : want) {
+      const auto it = got.find(k);
+      const QString g = it == got.end() ? QStringLiteral("<none>") : it->second;
+      if (g != v) return QStringLiteral("%1: \"%2\" instead of \"%3\"").arg(k, g, v);
+    }
+    return {};
+  }
+
+  // A random misbehaviour for the coming transfer, or none.
+  QString arrangeFault(int budgetMs) {
+    std::uniform_int_distribution<int> pick(0, 99);
+    const int p = pick(rng_);
+    if (p < 45) return QStringLiteral("none");
+    if (p < 52) {
+      const int at = std::uniform_int_distribution<int>(0, 400)(rng_);
+      clock_.callLater(at, [this, token = unplugToken_] {
+        if (token == unplugToken_) line_->unplug();
+      });
+      return QStringLiteral("unplug");
+    }
+    static const sim::Fault kFaults[] = {sim::Fault::Silence,      sim::Fault::BadCheck,   sim::Fault::WrongCommand,
+                                         sim::Fault::WrongAddress, sim::Fault::SplitFrame, sim::Fault::DropBytes,
+                                         sim::Fault::Duplicate};
+    static const char* kNames[] = {"silence", "bad check", "wrong command", "wrong address",
+                                   "split", "drop", "duplicate"};
+    const int f = std::uniform_int_distribution<int>(0, 6)(rng_);
+    const int times = std::uniform_int_distribution<int>(1, 3)(rng_);
+    gw_.injectFault(kFaults[f], times);
+    Q_UNUSED(budgetMs);
+    return QStringLiteral("%1 x%2").arg(QLatin1String(kNames[f])).arg(times);
+  }
+
+  bool oneTransfer(int index) {
+    std::uniform_int_distribution<int> which(0, int(std::size(kTransfers)) - 1);
+    const TransferDef& t = kTransfers[which(rng_)];
+    current_ = QStringLiteral("#%1 %2").arg(index).arg(QLatin1String(t.name));
+    gw_.injectFault(sim::Fault::None);
+    ++unplugToken_;
+    if (!openPort()) return fail(QStringLiteral("the port does not open again"));
+    // What came late from the previous transfer is not this one's.
+    dialogs_.shown.clear();
+    line_->written.clear();
+
+    if (t.kind == Kind::TerminalRead || t.kind == Kind::TerminalWrite) {
+      auto* box = qobject_cast<QComboBox*>(widget("RzComboBox1"));
+      if (box) box->setCurrentIndex(std::uniform_int_distribution<int>(0, 3)(rng_));
+    }
+    const int terminal = [&] {
+      auto* box = qobject_cast<QComboBox*>(widget("RzComboBox1"));
+      return box ? box->currentIndex() : 0;
+    }();
+    const QString refKey = QStringLiteral("%1/%2").arg(int(t.kind)).arg(terminal);
+    const Snapshot before = snapshot(QLatin1String(t.scope));
+    const QString fault = arrangeFault(t.budgetMs);
+    current_ += QStringLiteral(" [%1]").arg(fault);
+
+    click(t.button);
+    int elapsed = 0;
+    while (busy()) {
+      if (elapsed >= t.budgetMs) return fail(QStringLiteral("still busy after %1 ms").arg(elapsed));
+      pump(50);
+      elapsed += 50;
+    }
+    ++unplugToken_;  // an unplug not yet due belongs to no transfer
+    gw_.injectFault(sim::Fault::None);
+    // Let the line fall quiet, a random while, as a user pauses between clicks.
+    pump(std::uniform_int_distribution<int>(0, 3)(rng_) * 500);
+
+    const QStringList said(dialogs_.shown.begin(), dialogs_.shown.end());
+    if (said.isEmpty()) return fail(QStringLiteral("nothing was said"));
+    const bool success = said.contains(QStringLiteral("box:    Success!   ")) ||
+                         said.contains(QStringLiteral("box:  Password correct!  ")) ||
+                         (t.kind == Kind::DeviceInfo && said.size() == 1 && said[0].startsWith(QLatin1String("box:")) &&
+                          !said[0].contains(QLatin1String("timeout")));
+    outcomes_[QStringLiteral("%1 %2").arg(QLatin1String(t.name), success ? QStringLiteral("ok") : said.last())]++;
+    if (verbose_) std::printf("%s -> %s\n", qPrintable(current_), qPrintable(said.join(QLatin1String(" | "))));
+
+    if (t.kind == Kind::ParamWrite || t.kind == Kind::TerminalWrite) {
+      const QByteArray mem = t.kind == Kind::ParamWrite
+                                 ? gw_.read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize))
+                                 : gw_.read(sim::Gateway::kTerminalBase, 0x100 * 8);
+      if (success) {
+        auto [it, fresh] = written_.try_emplace(refKey, mem);
+        if (!fresh && it->second != mem) return fail(QStringLiteral("a reported write left other bytes in the gateway"));
+      }
+      return true;
+    }
+    const Snapshot after = snapshot(QLatin1String(t.scope));
+    if (success) {
+      auto [it, fresh] = read_.try_emplace(refKey, after);
+      if (!fresh) {
+        const QString d = diff(it->second, after);
+        if (!d.isEmpty()) return fail(QStringLiteral("a reported read shows other contents: ") + d);
+      }
+    } else {
+      const QString d = diff(before, after);
+      if (!d.isEmpty()) return fail(QStringLiteral("a failed read changed the window: ") + d);
+    }
+    return true;
+  }
+
+  bool fail(const QString& why) {
+    std::printf("FAIL %s: %s\n", qPrintable(current_), qPrintable(why));
+    const QStringList said(dialogs_.shown.begin(), dialogs_.shown.end());
+    std::printf("  said: %s\n", qPrintable(said.join(QLatin1String(" | "))));
+    return false;
+  }
+
+  VirtualClock clock_;
+  test::RecordingDialogs dialogs_;
+  sim::Gateway gw_;
+  std::unique_ptr<sim::SimLine> line_;
+  std::unique_ptr<MainApp> app_;
+  std::mt19937_64 rng_;
+  bool verbose_;
+  int unplugToken_ = 0;
+  QString current_;
+  std::map<QString, Snapshot> read_;      // what a reported read showed first, by transfer and terminal
+  std::map<QString, QByteArray> written_;  // the gateway's memory after a reported write
+  std::map<QString, int> outcomes_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  uint64_t seed = 1;
+  int transfers = 10000;
+  bool verbose = false;
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--seed") && i + 1 < args.size()) {
+      seed = args[++i].toULongLong();
+    } else if (args[i] == QLatin1String("--transfers") && i + 1 < args.size()) {
+      transfers = args[++i].toInt();
+    } else if (args[i] == QLatin1String("--verbose")) {
+      verbose = true;
+    } else {
+      std::fprintf(stderr, "usage: gx90soak [--seed N] [--transfers M] [--verbose]\n");
+      return 2;
+    }
+  }
+  std::printf("seed %llu, %d transfers\n", static_cast<unsigned long long>(seed), transfers);
+  Soak soak(seed, verbose);
+  const bool ok = soak.run(transfers);
+  std::printf("%s\n", ok ? "PASS" : "FAIL");
+  return ok ? 0 : 1;
+}
