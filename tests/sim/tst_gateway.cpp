@@ -430,7 +430,7 @@ class TstGateway : public QObject {
     QTest::newRow("wrong address") << int(Fault::WrongAddress) << 1 << true << true << false;
     QTest::newRow("split frame") << int(Fault::SplitFrame) << 2 << true << true << true;
     QTest::newRow("dropped bytes") << int(Fault::DropBytes) << 1 << false << true << true;
-    QTest::newRow("duplicated") << int(Fault::Duplicate) << 2 << false << true << true;
+    QTest::newRow("duplicated") << int(Fault::Duplicate) << 2 << true << true << true;
   }
   void faults() {
     QFETCH(int, fault);

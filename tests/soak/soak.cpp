@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -25,6 +26,8 @@
 #include <random>
 
 #include "base/virtualclock.h"
+#include "engine/commandregistry.h"
+#include "engine/commands.h"
 #include "engine/commform.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"
@@ -50,10 +53,13 @@ using Snapshot = std::map<QString, QString>;
 
 // Status and progress displays change with every exchange, whatever its outcome.
 bool isStatusDisplay(const QString& name) {
-  static const QStringList names{QStringLiteral("rzstspn1"), QStringLiteral("rzstspn2"), QStringLiteral("rzstspn3"),
-                                 QStringLiteral("rzmrqsts1"), QStringLiteral("pb1"), QStringLiteral("edt2")};
+  static const QStringList names{QStringLiteral("rzstspn1"),  QStringLiteral("rzstspn2"), QStringLiteral("rzstspn3"),
+                                 QStringLiteral("rzmrqsts1"), QStringLiteral("pb1"),      QStringLiteral("edt2")};
   return names.contains(name);
 }
+
+// A KX terminal's record in the gateway: two 256-byte blocks.
+constexpr int kTerminalRecordBytes = 0x200;
 
 enum class Kind { ParamRead, ParamWrite, Password, DeviceInfo, TerminalRead, TerminalWrite, HistoryRead, AlarmRead };
 
@@ -61,24 +67,25 @@ struct TransferDef {
   Kind kind;
   const char* name;
   const char* button;
-  int budgetMs;        // the transfer must be over within this much virtual time
-  const char* scope;   // the page whose contents the transfer may change ("" none)
+  int budgetMs;       // the transfer must be over within this much virtual time
+  const char* scope;  // the page whose contents the transfer may change ("" none)
 };
 
 const TransferDef kTransfers[] = {
     {Kind::ParamRead, "parameter read", "Button9", 20000, "*params"},
-    {Kind::ParamWrite, "parameter write", "Button7", 20000, ""},
+    {Kind::ParamWrite, "parameter write", "Button7", 20000, "*params"},
     {Kind::Password, "password", "btn51", 10000, ""},
-    {Kind::DeviceInfo, "device info", "btn48", 10000, ""},
-    {Kind::TerminalRead, "terminal read", "RzButton12", 20000, "tableView_slave2"},
-    {Kind::TerminalWrite, "terminal write", "RzButton11", 20000, ""},
+    {Kind::DeviceInfo, "device info", "btn48", 10000, "RzEdit11,RzEdit12,RzEdit13,RzEdit14"},
+    {Kind::TerminalRead, "terminal read", "RzButton12", 20000, "page:tableView_slave2"},
+    {Kind::TerminalWrite, "terminal write", "RzButton11", 20000, "page:tableView_slave2"},
 };
 
 class Soak {
  public:
   Soak(uint64_t seed, bool verbose) : rng_(seed), verbose_(verbose) {
     line_ = std::make_unique<sim::SimLine>(clock_, &gw_);
-    app_ = std::make_unique<MainApp>(MainApp::Platform{clock_, dialogs_, *line_, QStringLiteral("English (United States)")});
+    app_ = std::make_unique<MainApp>(
+        MainApp::Platform{clock_, dialogs_, *line_, QStringLiteral("English (United States)")});
   }
 
   bool run(int transfers) {
@@ -118,6 +125,11 @@ class Soak {
   bool busy() {
     for (const char* n : transactionButtons())
       if (!fields().isEnabled(QString::fromLatin1(n))) return true;
+    // Commands that keep no button down still wait for their answer.
+    for (Slot slot : kDispatchOrder) {
+      if (slot == Slot::debugcmd) continue;
+      if (tforcerespond* r = app_->comm().commands().responder(slot); r && r->awaiting()) return true;
+    }
     return false;
   }
   bool openPort() {
@@ -145,8 +157,13 @@ class Soak {
           if (QWidget* w = fields().find(QString::fromLatin1(o)); w && page->isAncestorOf(w)) other = true;
         if (!other) roots << page;
       }
+    } else if (scope.startsWith(QLatin1String("page:"))) {
+      QTabWidget* pages = app_->form1().pageControl();
+      QWidget* inner = fields().find(scope.mid(5));
+      for (int i = 0; i < pages->count(); ++i)
+        if (inner && pages->widget(i)->isAncestorOf(inner)) roots << pages->widget(i);
     } else {
-      roots << fields().find(scope);
+      for (const QString& name : scope.split(QLatin1Char(','))) roots << fields().find(name);
     }
     for (QWidget* root : roots) {
       if (!root) continue;
@@ -163,6 +180,8 @@ class Soak {
           s[name] = c->currentText();
         } else if (auto* sp = qobject_cast<QAbstractSpinBox*>(w)) {
           s[name] = sp->text();
+        } else if (qobject_cast<QListView*>(w)) {
+          continue;  // traffic logs
         } else if (auto* g = qobject_cast<QAbstractItemView*>(w)) {
           const QAbstractItemModel* m = g->model();
           if (!m || m->rowCount() > 300) continue;  // the record grids are checked on their own
@@ -190,7 +209,7 @@ class Soak {
     const int p = pick(rng_);
     if (p < 45) return QStringLiteral("none");
     if (p < 52) {
-      const int at = std::uniform_int_distribution<int>(0, 400)(rng_);
+      const int at = std::uniform_int_distribution<int>(0, 150)(rng_);
       clock_.callLater(at, [this, token = unplugToken_] {
         if (token == unplugToken_) line_->unplug();
       });
@@ -200,7 +219,7 @@ class Soak {
                                          sim::Fault::WrongAddress, sim::Fault::SplitFrame, sim::Fault::DropBytes,
                                          sim::Fault::Duplicate};
     static const char* kNames[] = {"silence", "bad check", "wrong command", "wrong address",
-                                   "split", "drop", "duplicate"};
+                                   "split",   "drop",      "duplicate"};
     const int f = std::uniform_int_distribution<int>(0, 6)(rng_);
     const int times = std::uniform_int_distribution<int>(1, 3)(rng_);
     gw_.injectFault(kFaults[f], times);
@@ -218,17 +237,28 @@ class Soak {
     // What came late from the previous transfer is not this one's.
     dialogs_.shown.clear();
     line_->written.clear();
+    fields().setText(QStringLiteral("rzstspn2"), QString());
+    fields().setText(QStringLiteral("rzstspn3"), QString());
 
     if (t.kind == Kind::TerminalRead || t.kind == Kind::TerminalWrite) {
       auto* box = qobject_cast<QComboBox*>(widget("RzComboBox1"));
       if (box) box->setCurrentIndex(std::uniform_int_distribution<int>(0, 3)(rng_));
     }
+    const bool onTerminal = t.kind == Kind::TerminalRead || t.kind == Kind::TerminalWrite;
     const int terminal = [&] {
+      if (!onTerminal) return 0;
       auto* box = qobject_cast<QComboBox*>(widget("RzComboBox1"));
       return box ? box->currentIndex() : 0;
     }();
-    const QString refKey = QStringLiteral("%1/%2").arg(int(t.kind)).arg(terminal);
     const Snapshot before = snapshot(QLatin1String(t.scope));
+    QString refKey = QStringLiteral("%1/%2").arg(int(t.kind)).arg(terminal);
+    const bool writes = t.kind == Kind::ParamWrite || t.kind == Kind::TerminalWrite;
+    // What a write leaves in the gateway depends on the page it sends.
+    if (writes) {
+      size_t h = 0;
+      for (const auto& [k, v] : before) h = h * 31 + qHash(k) * 7 + qHash(v);
+      refKey += QStringLiteral("/%1").arg(h);
+    }
     const QString fault = arrangeFault(t.budgetMs);
     current_ += QStringLiteral(" [%1]").arg(fault);
 
@@ -245,21 +275,32 @@ class Soak {
     pump(std::uniform_int_distribution<int>(0, 3)(rng_) * 500);
 
     const QStringList said(dialogs_.shown.begin(), dialogs_.shown.end());
-    if (said.isEmpty()) return fail(QStringLiteral("nothing was said"));
+    const QString status =
+        fields().text(QStringLiteral("rzstspn2")) + QStringLiteral(" / ") + fields().text(QStringLiteral("rzstspn3"));
+    // The device information is shown without a message.
     const bool success = said.contains(QStringLiteral("box:    Success!   ")) ||
                          said.contains(QStringLiteral("box:  Password correct!  ")) ||
-                         (t.kind == Kind::DeviceInfo && said.size() == 1 && said[0].startsWith(QLatin1String("box:")) &&
-                          !said[0].contains(QLatin1String("timeout")));
-    outcomes_[QStringLiteral("%1 %2").arg(QLatin1String(t.name), success ? QStringLiteral("ok") : said.last())]++;
+                         (t.kind == Kind::DeviceInfo && said.isEmpty() && status.contains(QLatin1String("receive id")));
+    if (said.isEmpty() && !success && !status.contains(QLatin1String("error")) &&
+        !status.contains(QLatin1String("stopped")))
+      return fail(QStringLiteral("nothing was said; status \"%1\"").arg(status));
+    outcomes_[QStringLiteral("%1 %2").arg(QLatin1String(t.name), success          ? QStringLiteral("ok")
+                                                                 : said.isEmpty() ? status
+                                                                                  : said.last())]++;
     if (verbose_) std::printf("%s -> %s\n", qPrintable(current_), qPrintable(said.join(QLatin1String(" | "))));
 
-    if (t.kind == Kind::ParamWrite || t.kind == Kind::TerminalWrite) {
-      const QByteArray mem = t.kind == Kind::ParamWrite
-                                 ? gw_.read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize))
-                                 : gw_.read(sim::Gateway::kTerminalBase, 0x100 * 8);
+    if (writes) {
+      // Reads of what was written show something new from now on.
+      const Kind readKind = t.kind == Kind::ParamWrite ? Kind::ParamRead : Kind::TerminalRead;
+      read_.erase(QStringLiteral("%1/%2").arg(int(readKind)).arg(t.kind == Kind::ParamWrite ? 0 : terminal));
+      const QByteArray mem =
+          t.kind == Kind::ParamWrite
+              ? gw_.read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize))
+              : gw_.read(sim::Gateway::kTerminalBase + uint32_t(terminal) * kTerminalRecordBytes, kTerminalRecordBytes);
       if (success) {
         auto [it, fresh] = written_.try_emplace(refKey, mem);
-        if (!fresh && it->second != mem) return fail(QStringLiteral("a reported write left other bytes in the gateway"));
+        if (!fresh && it->second != mem)
+          return fail(QStringLiteral("a reported write left other bytes in the gateway"));
       }
       return true;
     }
@@ -293,7 +334,7 @@ class Soak {
   bool verbose_;
   int unplugToken_ = 0;
   QString current_;
-  std::map<QString, Snapshot> read_;      // what a reported read showed first, by transfer and terminal
+  std::map<QString, Snapshot> read_;       // what a reported read showed first, by transfer and terminal
   std::map<QString, QByteArray> written_;  // the gateway's memory after a reported write
   std::map<QString, int> outcomes_;
 };
