@@ -81,6 +81,8 @@ class Gateway {
 
   // Every complete request the device has taken, for tests.
   [[nodiscard]] const std::vector<QByteArray>& requests() const { return requests_; }
+  // Forgets them (a long run keeps only what it still looks at).
+  void clearRequests() { requests_.clear(); }
 
  private:
   void takeFrame(const QByteArray& frame);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -49,7 +50,14 @@ long residentKb() {
 
 // What the window shows that a transfer may change: every named input
 // control and every grid cell, as text.
-using Snapshot = std::map<QString, QString>;
+struct Snapshot {
+  std::vector<std::pair<const QWidget*, int>> where;  // the control, and the grid cell or -1
+  std::vector<QString> values;
+  void add(const QWidget* w, int cell, const QString& v) {
+    where.emplace_back(w, cell);
+    values.push_back(v);
+  }
+};
 
 // Status and progress displays change with every exchange, whatever its outcome.
 bool isStatusDisplay(const QString& name) {
@@ -93,10 +101,23 @@ class Soak {
     std::printf("resident at start: %ld kB\n", startKb);
     if (!openPort()) return fail(QStringLiteral("the port does not open"));
     long warmKb = 0;
+    QElapsedTimer wall;
+    wall.start();
     const int warmUp = std::min(transfers / 10, 500);
     for (int i = 0; i < transfers; ++i) {
       if (i == warmUp) warmKb = residentKb();
       if (!oneTransfer(i)) return false;
+      if ((i + 1) % 1000 == 0)
+        std::printf("after %d transfers: %lld ms, resident %ld kB\n", i + 1, qint64(wall.elapsed()), residentKb());
+    }
+    if (qEnvironmentVariableIsSet("GX90SOAK_DUMP")) {
+      for (QWidget* w : app_->form1().findChildren<QWidget*>()) {
+        int n = -1;
+        if (auto* e = qobject_cast<QPlainTextEdit*>(w)) n = e->document()->characterCount();
+        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) n = v->model()->rowCount();
+        if (auto* c = qobject_cast<QComboBox*>(w)) n = c->count();
+        if (n > 50) std::printf("dump %s %s %d\n", w->metaObject()->className(), qPrintable(w->objectName()), n);
+      }
     }
     const long endKb = residentKb();
     const int measured = transfers - warmUp;
@@ -140,14 +161,15 @@ class Soak {
     return line_->isOpen();
   }
 
-  // The shown contents of the window below `scope` (a page name, a grid name,
-  // or "*params" for every page but the terminal, record and device pages).
-  Snapshot snapshot(const QString& scope) {
-    Snapshot s;
-    if (scope.isEmpty()) return s;
+  // The controls below `scope` (a page name, a list of names, "page:NAME"
+  // for the page holding NAME, or "*params" for every page but the terminal,
+  // record and device pages) whose contents a snapshot takes.
+  const std::vector<QWidget*>& controls(const QString& scope) {
+    auto [it, fresh] = controls_.try_emplace(scope);
+    if (!fresh) return it->second;
     QList<QWidget*> roots;
+    QTabWidget* pages = app_->form1().pageControl();
     if (scope == QLatin1String("*params")) {
-      QTabWidget* pages = app_->form1().pageControl();
       // Not the pages the other transfers fill.
       const char* others[] = {"tableView_slave2", "RzEdit11", "cxgrdtb_HistryRecord"};
       for (int i = 0; i < pages->count(); ++i) {
@@ -158,11 +180,10 @@ class Soak {
         if (!other) roots << page;
       }
     } else if (scope.startsWith(QLatin1String("page:"))) {
-      QTabWidget* pages = app_->form1().pageControl();
       QWidget* inner = fields().find(scope.mid(5));
       for (int i = 0; i < pages->count(); ++i)
         if (inner && pages->widget(i)->isAncestorOf(inner)) roots << pages->widget(i);
-    } else {
+    } else if (!scope.isEmpty()) {
       for (const QString& name : scope.split(QLatin1Char(','))) roots << fields().find(name);
     }
     for (QWidget* root : roots) {
@@ -172,33 +193,46 @@ class Soak {
       for (QWidget* w : all) {
         const QString name = w->objectName();
         if (name.isEmpty() || isStatusDisplay(name) || name.startsWith(QLatin1String("qt_"))) continue;
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-          s[name] = e->text();
-        } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) {
-          s[name] = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-          s[name] = c->currentText();
-        } else if (auto* sp = qobject_cast<QAbstractSpinBox*>(w)) {
-          s[name] = sp->text();
-        } else if (qobject_cast<QListView*>(w)) {
-          continue;  // traffic logs
-        } else if (auto* g = qobject_cast<QAbstractItemView*>(w)) {
-          const QAbstractItemModel* m = g->model();
-          if (!m || m->rowCount() > 300) continue;  // the record grids are checked on their own
-          for (int r = 0; r < m->rowCount(); ++r)
-            for (int col = 0; col < m->columnCount(); ++col)
-              s[QStringLiteral("%1[%2,%3]").arg(name).arg(r).arg(col)] = m->index(r, col).data().toString();
-        }
+        if (qobject_cast<QListView*>(w)) continue;  // traffic logs
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        if ((b && b->isCheckable()) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+            qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractItemView*>(w))
+          it->second.push_back(w);
+      }
+    }
+    return it->second;
+  }
+
+  Snapshot snapshot(const QString& scope) {
+    Snapshot s;
+    for (QWidget* w : controls(scope)) {
+      if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        s.add(w, -1, e->text());
+      } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        s.add(w, -1, b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+      } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        s.add(w, -1, c->currentText());
+      } else if (auto* sp = qobject_cast<QAbstractSpinBox*>(w)) {
+        s.add(w, -1, sp->text());
+      } else if (auto* g = qobject_cast<QAbstractItemView*>(w)) {
+        const QAbstractItemModel* m = g->model();
+        if (!m || m->rowCount() > 300) continue;  // the record grids are checked on their own
+        const int columns = m->columnCount();
+        for (int r = 0; r < m->rowCount(); ++r)
+          for (int col = 0; col < columns; ++col) s.add(w, r * columns + col, m->index(r, col).data().toString());
       }
     }
     return s;
   }
 
   static QString diff(const Snapshot& want, const Snapshot& got) {
-    for (const auto& [k, v] : want) {
-      const auto it = got.find(k);
-      const QString g = it == got.end() ? QStringLiteral("<none>") : it->second;
-      if (g != v) return QStringLiteral("%1: \"%2\" instead of \"%3\"").arg(k, g, v);
+    if (want.where != got.where) return QStringLiteral("the controls or grid sizes differ");
+    for (size_t i = 0; i < want.values.size(); ++i) {
+      if (want.values[i] == got.values[i]) continue;
+      const auto [w, cell] = want.where[i];
+      return QStringLiteral("%1%2: \"%3\" instead of \"%4\"")
+          .arg(w->objectName(), cell < 0 ? QString() : QStringLiteral(" cell %1").arg(cell), got.values[i],
+               want.values[i]);
     }
     return {};
   }
@@ -237,6 +271,7 @@ class Soak {
     // What came late from the previous transfer is not this one's.
     dialogs_.shown.clear();
     line_->written.clear();
+    gw_.clearRequests();
     fields().setText(QStringLiteral("rzstspn2"), QString());
     fields().setText(QStringLiteral("rzstspn3"), QString());
 
@@ -256,7 +291,7 @@ class Soak {
     // What a write leaves in the gateway depends on the page it sends.
     if (writes) {
       size_t h = 0;
-      for (const auto& [k, v] : before) h = h * 31 + qHash(k) * 7 + qHash(v);
+      for (const QString& v : before.values) h = h * 31 + qHash(v);
       refKey += QStringLiteral("/%1").arg(h);
     }
     const QString fault = arrangeFault(t.budgetMs);
@@ -298,6 +333,7 @@ class Soak {
               ? gw_.read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize))
               : gw_.read(sim::Gateway::kTerminalBase + uint32_t(terminal) * kTerminalRecordBytes, kTerminalRecordBytes);
       if (success) {
+        if (written_.size() > 64) written_.clear();  // the harness keeps its memory flat too
         auto [it, fresh] = written_.try_emplace(refKey, mem);
         if (!fresh && it->second != mem)
           return fail(QStringLiteral("a reported write left other bytes in the gateway"));
@@ -337,6 +373,7 @@ class Soak {
   std::map<QString, Snapshot> read_;       // what a reported read showed first, by transfer and terminal
   std::map<QString, QByteArray> written_;  // the gateway's memory after a reported write
   std::map<QString, int> outcomes_;
+  std::map<QString, std::vector<QWidget*>> controls_;
 };
 
 }  // namespace
