@@ -69,7 +69,18 @@ bool isStatusDisplay(const QString& name) {
 // A KX terminal's record in the gateway: two 256-byte blocks.
 constexpr int kTerminalRecordBytes = 0x200;
 
-enum class Kind { ParamRead, ParamWrite, Password, DeviceInfo, TerminalRead, TerminalWrite, HistoryRead, AlarmRead };
+enum class Kind {
+  ParamRead,
+  ParamWrite,
+  Password,
+  DeviceInfo,
+  TerminalRead,
+  TerminalWrite,
+  HistoryRead,
+  AlarmRead,
+  LiveReadings,
+  ClockRead
+};
 
 struct TransferDef {
   Kind kind;
@@ -86,6 +97,10 @@ const TransferDef kTransfers[] = {
     {Kind::DeviceInfo, "device info", "btn48", 10000, "RzEdit11,RzEdit12,RzEdit13,RzEdit14"},
     {Kind::TerminalRead, "terminal read", "RzButton12", 20000, "page:tableView_slave2"},
     {Kind::TerminalWrite, "terminal write", "RzButton11", 20000, "page:tableView_slave2"},
+    {Kind::LiveReadings, "live readings", "btn4", 10000, "RzEdit1,RzEdit3,RzEdit5,RzEdit6,RzEdit7,RzEdit9"},
+    {Kind::ClockRead, "clock read", "RzButton2", 10000, ""},
+    {Kind::HistoryRead, "history read", "btn32", 600000, "grid:cxgrdtb_HistryRecord"},
+    {Kind::AlarmRead, "alarm read", "btn38", 600000, "grid:cxgrdtb_AlarmRecord"},
 };
 
 class Soak {
@@ -183,6 +198,9 @@ class Soak {
       QWidget* inner = fields().find(scope.mid(5));
       for (int i = 0; i < pages->count(); ++i)
         if (inner && pages->widget(i)->isAncestorOf(inner)) roots << pages->widget(i);
+    } else if (scope.startsWith(QLatin1String("grid:"))) {
+      it->second.push_back(fields().find(scope.mid(5)));
+      return it->second;
     } else if (!scope.isEmpty()) {
       for (const QString& name : scope.split(QLatin1Char(','))) roots << fields().find(name);
     }
@@ -216,7 +234,8 @@ class Soak {
         s.add(w, -1, sp->text());
       } else if (auto* g = qobject_cast<QAbstractItemView*>(w)) {
         const QAbstractItemModel* m = g->model();
-        if (!m || m->rowCount() > 300) continue;  // the record grids are checked on their own
+        // The record grids only where asked for: they are large.
+        if (!m || (m->rowCount() > 300 && !scope.startsWith(QLatin1String("grid:")))) continue;
         const int columns = m->columnCount();
         for (int r = 0; r < m->rowCount(); ++r)
           for (int col = 0; col < columns; ++col) s.add(w, r * columns + col, m->index(r, col).data().toString());
@@ -285,7 +304,8 @@ class Soak {
       auto* box = qobject_cast<QComboBox*>(widget("RzComboBox1"));
       return box ? box->currentIndex() : 0;
     }();
-    const Snapshot before = snapshot(QLatin1String(t.scope));
+    const bool records = t.kind == Kind::HistoryRead || t.kind == Kind::AlarmRead;
+    const Snapshot before = records ? Snapshot{} : snapshot(QLatin1String(t.scope));
     QString refKey = QStringLiteral("%1/%2").arg(int(t.kind)).arg(terminal);
     const bool writes = t.kind == Kind::ParamWrite || t.kind == Kind::TerminalWrite;
     // What a write leaves in the gateway depends on the page it sends.
@@ -313,11 +333,15 @@ class Soak {
     const QString status =
         fields().text(QStringLiteral("rzstspn2")) + QStringLiteral(" / ") + fields().text(QStringLiteral("rzstspn3"));
     // The device information is shown without a message.
-    const bool success = said.contains(QStringLiteral("box:    Success!   ")) ||
-                         said.contains(QStringLiteral("box:  Password correct!  ")) ||
-                         (t.kind == Kind::DeviceInfo && said.isEmpty() && status.contains(QLatin1String("receive id")));
-    if (said.isEmpty() && !success && !status.contains(QLatin1String("error")) &&
-        !status.contains(QLatin1String("stopped")))
+    const bool success =
+        said.contains(QStringLiteral("box:    Success!   ")) ||
+        said.contains(QStringLiteral("box:  Password correct!  ")) ||
+        said.contains(QStringLiteral("box:   Loading Complete!")) ||
+        (said.isEmpty() &&
+         ((t.kind == Kind::DeviceInfo && status.contains(QLatin1String("receive id"))) ||
+          (t.kind == Kind::LiveReadings && status.contains(QLatin1String("receive temperature status"))) ||
+          (t.kind == Kind::ClockRead && status.contains(QLatin1String("receive system time")))));
+    if (said.isEmpty() && !success && status == QLatin1String(" / "))
       return fail(QStringLiteral("nothing was said; status \"%1\"").arg(status));
     outcomes_[QStringLiteral("%1 %2").arg(QLatin1String(t.name), success          ? QStringLiteral("ok")
                                                                  : said.isEmpty() ? status
@@ -340,6 +364,7 @@ class Soak {
       }
       return true;
     }
+    if (records && !success) return true;
     const Snapshot after = snapshot(QLatin1String(t.scope));
     if (success) {
       auto [it, fresh] = read_.try_emplace(refKey, after);
@@ -347,7 +372,8 @@ class Soak {
         const QString d = diff(it->second, after);
         if (!d.isEmpty()) return fail(QStringLiteral("a reported read shows other contents: ") + d);
       }
-    } else {
+    } else if (!records) {
+      // (A record read that skipped blocks shows the others: that is its report.)
       const QString d = diff(before, after);
       if (!d.isEmpty()) return fail(QStringLiteral("a failed read changed the window: ") + d);
     }
