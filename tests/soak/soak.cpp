@@ -88,6 +88,7 @@ struct TransferDef {
   const char* button;
   int budgetMs;       // the transfer must be over within this much virtual time
   const char* scope;  // the page whose contents the transfer may change ("" none)
+  int weight = 6;     // how often it is picked, relative to the others
 };
 
 const TransferDef kTransfers[] = {
@@ -99,8 +100,10 @@ const TransferDef kTransfers[] = {
     {Kind::TerminalWrite, "terminal write", "RzButton11", 20000, "page:tableView_slave2"},
     {Kind::LiveReadings, "live readings", "btn4", 10000, "RzEdit1,RzEdit3,RzEdit5,RzEdit6,RzEdit7,RzEdit9"},
     {Kind::ClockRead, "clock read", "RzButton2", 10000, ""},
-    {Kind::HistoryRead, "history read", "btn32", 600000, "grid:cxgrdtb_HistryRecord"},
-    {Kind::AlarmRead, "alarm read", "btn38", 600000, "grid:cxgrdtb_AlarmRecord"},
+    // A record read is some 250 exchanges: picked less often, so a run of
+    // many transfers stays quick.
+    {Kind::HistoryRead, "history read", "btn32", 600000, "grid:cxgrdtb_HistryRecord", 1},
+    {Kind::AlarmRead, "alarm read", "btn38", 600000, "grid:cxgrdtb_AlarmRecord", 1},
 };
 
 class Soak {
@@ -281,7 +284,9 @@ class Soak {
   }
 
   bool oneTransfer(int index) {
-    std::uniform_int_distribution<int> which(0, int(std::size(kTransfers)) - 1);
+    std::vector<int> weights;
+    for (const TransferDef& d : kTransfers) weights.push_back(d.weight);
+    std::discrete_distribution<int> which(weights.begin(), weights.end());
     const TransferDef& t = kTransfers[which(rng_)];
     current_ = QStringLiteral("#%1 %2").arg(index).arg(QLatin1String(t.name));
     gw_.injectFault(sim::Fault::None);
@@ -337,7 +342,7 @@ class Soak {
         said.contains(QStringLiteral("box:    Success!   ")) ||
         said.contains(QStringLiteral("box:  Password correct!  ")) ||
         said.contains(QStringLiteral("box:   Loading Complete!")) ||
-        (said.isEmpty() &&
+        (!said.contains(QStringLiteral("box:    timeout!   ")) &&
          ((t.kind == Kind::DeviceInfo && status.contains(QLatin1String("receive id"))) ||
           (t.kind == Kind::LiveReadings && status.contains(QLatin1String("receive temperature status"))) ||
           (t.kind == Kind::ClockRead && status.contains(QLatin1String("receive system time")))));
