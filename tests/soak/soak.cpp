@@ -79,7 +79,8 @@ enum class Kind {
   HistoryRead,
   AlarmRead,
   LiveReadings,
-  ClockRead
+  ClockRead,
+  RelaySwitch
 };
 
 struct TransferDef {
@@ -100,6 +101,7 @@ const TransferDef kTransfers[] = {
     {Kind::TerminalWrite, "terminal write", "RzButton11", 20000, "page:tableView_slave2"},
     {Kind::LiveReadings, "live readings", "btn4", 10000, "RzEdit1,RzEdit3,RzEdit5,RzEdit6,RzEdit7,RzEdit9"},
     {Kind::ClockRead, "clock read", "RzButton2", 10000, ""},
+    {Kind::RelaySwitch, "relay switch", "btn1", 10000, ""},  // one of the four switches, at random
     // A record read is some 250 exchanges: picked less often, so a run of
     // many transfers stays quick.
     {Kind::HistoryRead, "history read", "btn32", 600000, "grid:cxgrdtb_HistryRecord", 1},
@@ -322,7 +324,11 @@ class Soak {
     const QString fault = arrangeFault(t.budgetMs);
     current_ += QStringLiteral(" [%1]").arg(fault);
 
-    click(t.button);
+    // The relay buttons: 1 closed, 1 open, 2 closed, 2 open.
+    static const char* const kRelayButtons[] = {"btn1", "btn5", "btn2", "btn6"};
+    const int relayPick = std::uniform_int_distribution<int>(0, 3)(rng_);
+    const uint8_t relaysBefore = gw_.relayState();
+    click(t.kind == Kind::RelaySwitch ? kRelayButtons[relayPick] : t.button);
     int elapsed = 0;
     while (busy()) {
       if (elapsed >= t.budgetMs) return fail(QStringLiteral("still busy after %1 ms").arg(elapsed));
@@ -345,7 +351,8 @@ class Soak {
         (!said.contains(QStringLiteral("box:    timeout!   ")) &&
          ((t.kind == Kind::DeviceInfo && status.contains(QLatin1String("receive id"))) ||
           (t.kind == Kind::LiveReadings && status.contains(QLatin1String("receive temperature status"))) ||
-          (t.kind == Kind::ClockRead && status.contains(QLatin1String("receive system time")))));
+          (t.kind == Kind::ClockRead && status.contains(QLatin1String("receive system time"))) ||
+          (t.kind == Kind::RelaySwitch && status.contains(QLatin1String("relay write complete")))));
     if (said.isEmpty() && !success && status == QLatin1String(" / "))
       return fail(QStringLiteral("nothing was said; status \"%1\"").arg(status));
     outcomes_[QStringLiteral("%1 %2").arg(QLatin1String(t.name), success          ? QStringLiteral("ok")
@@ -353,6 +360,17 @@ class Soak {
                                                                                   : said.last())]++;
     if (verbose_) std::printf("%s -> %s\n", qPrintable(current_), qPrintable(said.join(QLatin1String(" | "))));
 
+    if (t.kind == Kind::RelaySwitch) {
+      read_.erase(QStringLiteral("%1/0").arg(int(Kind::LiveReadings)));  // they show the relays
+      const uint8_t bit = relayPick < 2 ? 1 : 2;
+      const bool closed = relayPick % 2 == 0;
+      const uint8_t relays = gw_.relayState();
+      if (success && bool(relays & bit) != closed)
+        return fail(QStringLiteral("the relay was reported switched but is not"));
+      // Whatever the outcome, the other relay keeps its state.
+      if ((relays & ~bit & 3) != (relaysBefore & ~bit & 3)) return fail(QStringLiteral("the other relay changed"));
+      return true;
+    }
     if (writes) {
       // Reads of what was written show something new from now on.
       const Kind readKind = t.kind == Kind::ParamWrite ? Kind::ParamRead : Kind::TerminalRead;
@@ -370,6 +388,11 @@ class Soak {
       return true;
     }
     if (records && !success) return true;
+    // The terminal page holds a gateway setting too: after a parameter read
+    // a terminal read may show it changed.
+    if (t.kind == Kind::ParamRead)
+      for (auto it = read_.begin(); it != read_.end();)
+        it = it->first.startsWith(QStringLiteral("%1/").arg(int(Kind::TerminalRead))) ? read_.erase(it) : std::next(it);
     const Snapshot after = snapshot(QLatin1String(t.scope));
     if (success) {
       auto [it, fresh] = read_.try_emplace(refKey, after);
