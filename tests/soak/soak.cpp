@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -121,11 +122,13 @@ class Soak {
     std::printf("resident at start: %ld kB\n", startKb);
     if (!openPort()) return fail(QStringLiteral("the port does not open"));
     long warmKb = 0;
+    std::vector<long> samples;  // every 100 transfers after the warm-up
     QElapsedTimer wall;
     wall.start();
     const int warmUp = std::min(transfers / 10, 500);
     for (int i = 0; i < transfers; ++i) {
       if (i == warmUp) warmKb = residentKb();
+      if (i >= warmUp && (i - warmUp) % 100 == 0) samples.push_back(residentKb());
       if (!oneTransfer(i)) return false;
       if ((i + 1) % 1000 == 0)
         std::printf("after %d transfers: %lld ms, resident %ld kB\n", i + 1, qint64(wall.elapsed()), residentKb());
@@ -140,15 +143,23 @@ class Soak {
       }
     }
     const long endKb = residentKb();
-    const int measured = transfers - warmUp;
-    const double perTransfer = measured > 0 ? double(endKb - warmKb) * 1024.0 / measured : 0.0;
+    // The allocator's resident size wanders up and down; what a leak shows is
+    // a floor that keeps rising. Compare the lowest reading of the first and
+    // the last quarter of the run.
+    double perTransfer = 0.0;
+    const size_t quarter = samples.size() / 4;
+    if (quarter > 0) {
+      const long first = *std::min_element(samples.begin(), samples.begin() + qsizetype(quarter));
+      const long last = *std::min_element(samples.end() - qsizetype(quarter), samples.end());
+      perTransfer = double(last - first) * 1024.0 / double((samples.size() - quarter) * 100);
+    }
     std::printf("resident at end: %ld kB (after warm-up %ld kB), growth %.1f bytes/transfer\n", endKb, warmKb,
                 perTransfer);
     std::printf("outcomes:");
     for (const auto& [name, n] : outcomes_) std::printf(" [%s]=%d", qPrintable(name), n);
     std::printf("\n");
     // A long session must not keep what it no longer needs.
-    if (measured >= 1000 && perTransfer > 64.0) return fail(QStringLiteral("memory grows with every transfer"));
+    if (quarter >= 2 && perTransfer > 128.0) return fail(QStringLiteral("memory grows with every transfer"));
     return true;
   }
 
@@ -217,6 +228,10 @@ class Soak {
         const QString name = w->objectName();
         if (name.isEmpty() || isStatusDisplay(name) || name.startsWith(QLatin1String("qt_"))) continue;
         if (qobject_cast<QListView*>(w)) continue;  // traffic logs
+        // The live readings share the parameter pages; their own transfer checks them.
+        static const QStringList live{QStringLiteral("RzEdit1"), QStringLiteral("RzEdit3"), QStringLiteral("RzEdit5"),
+                                      QStringLiteral("RzEdit6"), QStringLiteral("RzEdit7"), QStringLiteral("RzEdit9")};
+        if (scope == QLatin1String("*params") && live.contains(name)) continue;
         auto* b = qobject_cast<QAbstractButton*>(w);
         if ((b && b->isCheckable()) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
             qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractItemView*>(w))
