@@ -125,7 +125,8 @@ class Soak {
     std::vector<long> samples;  // every 100 transfers after the warm-up
     QElapsedTimer wall;
     wall.start();
-    const int warmUp = std::min(transfers / 10, 500);
+    // Caches and the record grids fill during the first quarter of the run.
+    const int warmUp = transfers / 4;
     for (int i = 0; i < transfers; ++i) {
       if (i == warmUp) warmKb = residentKb();
       if (i >= warmUp && (i - warmUp) % 100 == 0) samples.push_back(residentKb());
@@ -159,7 +160,11 @@ class Soak {
     for (const auto& [name, n] : outcomes_) std::printf(" [%s]=%d", qPrintable(name), n);
     std::printf("\n");
     // A long session must not keep what it no longer needs.
-    if (quarter >= 2 && perTransfer > 128.0) return fail(QStringLiteral("memory grows with every transfer"));
+    // Slack for that wandering (about a megabyte either way), then 64 bytes a
+    // transfer: a short run catches a gross leak, a long sweep a slow one.
+    const double span = quarter > 0 ? double((samples.size() - quarter) * 100) : 0.0;
+    if (quarter >= 2 && perTransfer * span > 2.0 * 1024 * 1024 + 64.0 * span)
+      return fail(QStringLiteral("memory grows with every transfer"));
     return true;
   }
 
