@@ -2,6 +2,7 @@
 
 #include "base/codepage.h"
 #include "base/fields.h"
+#include "base/logcap.h"
 #include "engine/commform.h"
 
 namespace gx {
@@ -69,6 +70,7 @@ void tdebugcmd::OnResponse(const uint8_t* bytes, int length) {
     }
   }
   form_.fields.addItem(QStringLiteral("lst7"), text);
+  capLog(form_.fields, QStringLiteral("lst7"));
   form_.fields.scrollToLast(QStringLiteral("lst7"));
 }
 

@@ -22,6 +22,8 @@ void MonitorLists::ShowFlushedText(const QString& text) {
   capLog(fields_, lst8);
   fields_.scrollToLast(lst8);
   fields_.addItem(lst7, text);
+  // Hidden, but a long session must not keep every flush it ever saw.
+  capLog(fields_, lst7);
   fields_.scrollToLast(lst7);
 }
 

@@ -485,6 +485,9 @@ void Gateway::answer(QByteArray bytes, bool isFrame) {
       bytes.remove(bytes.size() / 2, drop);
       break;
     }
+    case Fault::Duplicate:
+      emitPiece(bytes, pause);
+      break;
     case Fault::None:
       break;
   }

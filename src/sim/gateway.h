@@ -20,6 +20,7 @@ enum class Fault {
   WrongAddress,  // answer carries another address
   SplitFrame,    // answer sent in two parts with a pause between them
   DropBytes,     // some bytes of the answer are lost
+  Duplicate,     // the answer is sent twice, back to back
 };
 
 class Gateway {
@@ -80,6 +81,8 @@ class Gateway {
 
   // Every complete request the device has taken, for tests.
   [[nodiscard]] const std::vector<QByteArray>& requests() const { return requests_; }
+  // Forgets them (a long run keeps only what it still looks at).
+  void clearRequests() { requests_.clear(); }
 
  private:
   void takeFrame(const QByteArray& frame);

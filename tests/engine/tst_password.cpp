@@ -46,9 +46,6 @@ class TstPassword : public QObject {
     QTest::newRow("wrong") << buildFrame(0x01, 0, hx("00")) << "dialog:   password error   "
                            << "dialog:   password error   "
                            << "";
-    QTest::newRow("other command ignored") << buildFrame(0x05, 0, hx("01")) << ""
-                                           << ""
-                                           << "";
     QTest::newRow("check byte wrong") << bad << ""
                                       << ""
                                       << "receive sum error";
@@ -75,6 +72,37 @@ class TstPassword : public QObject {
       r.clock.advanceMs(2500);  // no time-out after an answer
       QVERIFY(r.dialogs.shown.empty());
     }
+  }
+
+  // A frame of another command (say a late copy of an earlier answer) says
+  // nothing and does not end the wait: the verdict after it is still taken,
+  // and without one the time-out still comes.
+  void otherCommandKeepsWaiting_data() {
+    QTest::addColumn<QByteArray>("verdict");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("correct after it") << buildFrame(0x01, 0, hx("01")) << "box:  Password correct!  ";
+    QTest::newRow("wrong after it") << buildFrame(0x01, 0, hx("00")) << "dialog:   password error   ";
+    QTest::newRow("nothing after it") << QByteArray() << "box:    timeout!   ";
+  }
+  void otherCommandKeepsWaiting() {
+    QFETCH(QByteArray, verdict);
+    QFETCH(QString, said);
+    test::EngineRig r;
+    r.openPort();
+    r.form.command<Slot::password>()->Execute();
+    r.clock.advanceMs(1500);
+    r.line.inject(buildFrame(0x83, 0x100, QByteArray(256, '\x11')));
+    QVERIFY(r.dialogs.shown.empty());
+    QCOMPARE(r.fields.texts.value("rzstspn2"), QString());
+    QVERIFY(r.form.command<Slot::password>()->awaiting());
+    // The wait starts afresh: 1500 ms more is not yet the time-out.
+    r.clock.advanceMs(1500);
+    QVERIFY(r.dialogs.shown.empty());
+    r.line.inject(verdict);
+    r.clock.advanceMs(500);
+    QCOMPARE(r.dialogs.take(), said);
+    QVERIFY(r.dialogs.shown.empty());
+    QVERIFY(!r.form.command<Slot::password>()->awaiting());
   }
 
   void timeoutThenLateAnswerIgnored() {

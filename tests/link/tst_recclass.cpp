@@ -188,6 +188,24 @@ class TstRecclass : public QObject {
     QCOMPARE(r.fields.texts.value("rn1"), QStringLiteral("0"));
   }
 
+  // Every garbled answer ends in a flush; a long session keeps the hidden
+  // flush list bounded like the other logs.
+  void flushListStaysBounded() {
+    Rig r;
+    for (int i = 0; i < 95; ++i) {
+      r.feed("OK");
+      r.clock.advanceMs(800);
+    }
+    QCOMPARE(r.fields.lists.value("lst7").size(), 95);
+    QCOMPARE(r.fields.lists.value("lst7").last(), QStringLiteral("OK"));
+    r.feed("OK");
+    r.clock.advanceMs(800);
+    QCOMPARE(r.fields.lists.value("lst7").size(), 0);
+    r.feed("OK");
+    r.clock.advanceMs(800);
+    QCOMPARE(r.fields.lists.value("lst7"), QStringList{"OK"});
+  }
+
   void debugListCappedAt96() {
     Rig r;
     for (int i = 0; i < 95; ++i) r.lists.AddTimedLine("lst3", "x");

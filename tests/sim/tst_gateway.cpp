@@ -430,6 +430,7 @@ class TstGateway : public QObject {
     QTest::newRow("wrong address") << int(Fault::WrongAddress) << 1 << true << true << false;
     QTest::newRow("split frame") << int(Fault::SplitFrame) << 2 << true << true << true;
     QTest::newRow("dropped bytes") << int(Fault::DropBytes) << 1 << false << true << true;
+    QTest::newRow("duplicated") << int(Fault::Duplicate) << 2 << true << true << true;
   }
   void faults() {
     QFETCH(int, fault);
@@ -457,6 +458,7 @@ class TstGateway : public QObject {
       }
       if (Fault(fault) == Fault::DropBytes) QVERIFY(a.size() < good.size());
       if (Fault(fault) == Fault::BadCheck) QCOMPARE(a.chopped(1), good.chopped(1));
+      if (Fault(fault) == Fault::Duplicate) QCOMPARE(a, good + good);
     }
     // The next answer is sound again.
     QCOMPARE(rig.ask(request), good);

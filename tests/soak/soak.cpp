@@ -1,0 +1,479 @@
+// Long runs of every transfer against the simulator while it misbehaves at
+// random (seeded): after each transfer the program must have come back (no
+// hang on virtual time, buttons released), said what happened, and moved
+// exactly the right bytes when it reported success, or left what it must not
+// touch when it did not. Memory must stay flat over the run.
+//
+//   gx90soak [--seed N] [--transfers M] [--verbose]
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+
+#include "base/virtualclock.h"
+#include "engine/commandregistry.h"
+#include "engine/commands.h"
+#include "engine/commform.h"
+#include "sim/gateway.h"
+#include "sim/simline.h"
+#include "support/memoryfields.h"
+#include "ui/mainapp.h"
+#include "ui/tform1.h"
+#include "ui/widgetfields.h"
+
+using namespace gx;
+
+namespace {
+
+long residentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// What the window shows that a transfer may change: every named input
+// control and every grid cell, as text.
+struct Snapshot {
+  std::vector<std::pair<const QWidget*, int>> where;  // the control, and the grid cell or -1
+  std::vector<QString> values;
+  void add(const QWidget* w, int cell, const QString& v) {
+    where.emplace_back(w, cell);
+    values.push_back(v);
+  }
+};
+
+// Status and progress displays change with every exchange, whatever its outcome.
+bool isStatusDisplay(const QString& name) {
+  static const QStringList names{QStringLiteral("rzstspn1"),  QStringLiteral("rzstspn2"), QStringLiteral("rzstspn3"),
+                                 QStringLiteral("rzmrqsts1"), QStringLiteral("pb1"),      QStringLiteral("edt2")};
+  return names.contains(name);
+}
+
+// A KX terminal's record in the gateway: two 256-byte blocks.
+constexpr int kTerminalRecordBytes = 0x200;
+
+enum class Kind {
+  ParamRead,
+  ParamWrite,
+  Password,
+  DeviceInfo,
+  TerminalRead,
+  TerminalWrite,
+  HistoryRead,
+  AlarmRead,
+  LiveReadings,
+  ClockRead,
+  RelaySwitch
+};
+
+struct TransferDef {
+  Kind kind;
+  const char* name;
+  const char* button;
+  int budgetMs;       // the transfer must be over within this much virtual time
+  const char* scope;  // the page whose contents the transfer may change ("" none)
+  int weight = 6;     // how often it is picked, relative to the others
+};
+
+const TransferDef kTransfers[] = {
+    {Kind::ParamRead, "parameter read", "Button9", 20000, "*params"},
+    {Kind::ParamWrite, "parameter write", "Button7", 20000, "*params"},
+    {Kind::Password, "password", "btn51", 10000, ""},
+    {Kind::DeviceInfo, "device info", "btn48", 10000, "RzEdit11,RzEdit12,RzEdit13,RzEdit14"},
+    {Kind::TerminalRead, "terminal read", "RzButton12", 20000, "page:tableView_slave2"},
+    {Kind::TerminalWrite, "terminal write", "RzButton11", 20000, "page:tableView_slave2"},
+    {Kind::LiveReadings, "live readings", "btn4", 10000, "RzEdit1,RzEdit3,RzEdit5,RzEdit6,RzEdit7,RzEdit9"},
+    {Kind::ClockRead, "clock read", "RzButton2", 10000, ""},
+    {Kind::RelaySwitch, "relay switch", "btn1", 10000, ""},  // one of the four switches, at random
+    // A record read is some 250 exchanges: picked less often, so a run of
+    // many transfers stays quick.
+    {Kind::HistoryRead, "history read", "btn32", 600000, "grid:cxgrdtb_HistryRecord", 1},
+    {Kind::AlarmRead, "alarm read", "btn38", 600000, "grid:cxgrdtb_AlarmRecord", 1},
+};
+
+class Soak {
+ public:
+  Soak(uint64_t seed, bool verbose) : rng_(seed), verbose_(verbose) {
+    line_ = std::make_unique<sim::SimLine>(clock_, &gw_);
+    app_ = std::make_unique<MainApp>(
+        MainApp::Platform{clock_, dialogs_, *line_, QStringLiteral("English (United States)")});
+  }
+
+  bool run(int transfers) {
+    const long startKb = residentKb();
+    std::printf("resident at start: %ld kB\n", startKb);
+    if (!openPort()) return fail(QStringLiteral("the port does not open"));
+    long warmKb = 0;
+    std::vector<long> samples;  // every 100 transfers after the warm-up
+    QElapsedTimer wall;
+    wall.start();
+    // Caches and the record grids fill during the first quarter of the run.
+    const int warmUp = transfers / 4;
+    for (int i = 0; i < transfers; ++i) {
+      if (i == warmUp) warmKb = residentKb();
+      if (i >= warmUp && (i - warmUp) % 100 == 0) samples.push_back(residentKb());
+      if (!oneTransfer(i)) return false;
+      if ((i + 1) % 1000 == 0)
+        std::printf("after %d transfers: %lld ms, resident %ld kB\n", i + 1, qint64(wall.elapsed()), residentKb());
+    }
+    if (qEnvironmentVariableIsSet("GX90SOAK_DUMP")) {
+      for (QWidget* w : app_->form1().findChildren<QWidget*>()) {
+        int n = -1;
+        if (auto* e = qobject_cast<QPlainTextEdit*>(w)) n = e->document()->characterCount();
+        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) n = v->model()->rowCount();
+        if (auto* c = qobject_cast<QComboBox*>(w)) n = c->count();
+        if (n > 50) std::printf("dump %s %s %d\n", w->metaObject()->className(), qPrintable(w->objectName()), n);
+      }
+    }
+    const long endKb = residentKb();
+    // The allocator's resident size wanders up and down; what a leak shows is
+    // a floor that keeps rising. Compare the lowest reading of the first and
+    // the last quarter of the run.
+    double perTransfer = 0.0;
+    const size_t quarter = samples.size() / 4;
+    if (quarter > 0) {
+      const long first = *std::min_element(samples.begin(), samples.begin() + qsizetype(quarter));
+      const long last = *std::min_element(samples.end() - qsizetype(quarter), samples.end());
+      perTransfer = double(last - first) * 1024.0 / double((samples.size() - quarter) * 100);
+    }
+    std::printf("resident at end: %ld kB (after warm-up %ld kB), growth %.1f bytes/transfer\n", endKb, warmKb,
+                perTransfer);
+    std::printf("outcomes:");
+    for (const auto& [name, n] : outcomes_) std::printf(" [%s]=%d", qPrintable(name), n);
+    std::printf("\n");
+    // A long session must not keep what it no longer needs.
+    // Slack for that wandering (about a megabyte either way), then 64 bytes a
+    // transfer: a short run catches a gross leak, a long sweep a slow one.
+    const double span = quarter > 0 ? double((samples.size() - quarter) * 100) : 0.0;
+    if (quarter >= 2 && perTransfer * span > 2.0 * 1024 * 1024 + 64.0 * span)
+      return fail(QStringLiteral("memory grows with every transfer"));
+    return true;
+  }
+
+ private:
+  WidgetFields& fields() { return app_->form1().fields(); }
+  QWidget* widget(const char* name) { return fields().find(QString::fromLatin1(name)); }
+  void click(const char* name) {
+    auto* b = qobject_cast<QAbstractButton*>(widget(name));
+    if (b) b->click();
+  }
+  void pump(int ms) {
+    clock_.advanceMs(ms);
+    QCoreApplication::processEvents();
+  }
+  bool busy() {
+    for (const char* n : transactionButtons())
+      if (!fields().isEnabled(QString::fromLatin1(n))) return true;
+    // Commands that keep no button down still wait for their answer.
+    for (Slot slot : kDispatchOrder) {
+      if (slot == Slot::debugcmd) continue;
+      if (tforcerespond* r = app_->comm().commands().responder(slot); r && r->awaiting()) return true;
+    }
+    return false;
+  }
+  bool openPort() {
+    if (line_->isOpen()) return true;
+    click("btn44");
+    pump(0);
+    dialogs_.shown.clear();
+    return line_->isOpen();
+  }
+
+  // The controls below `scope` (a page name, a list of names, "page:NAME"
+  // for the page holding NAME, or "*params" for every page but the terminal,
+  // record and device pages) whose contents a snapshot takes.
+  const std::vector<QWidget*>& controls(const QString& scope) {
+    auto [it, fresh] = controls_.try_emplace(scope);
+    if (!fresh) return it->second;
+    QList<QWidget*> roots;
+    QTabWidget* pages = app_->form1().pageControl();
+    if (scope == QLatin1String("*params")) {
+      // Not the pages the other transfers fill.
+      const char* others[] = {"tableView_slave2", "RzEdit11", "cxgrdtb_HistryRecord"};
+      for (int i = 0; i < pages->count(); ++i) {
+        QWidget* page = pages->widget(i);
+        bool other = false;
+        for (const char* o : others)
+          if (QWidget* w = fields().find(QString::fromLatin1(o)); w && page->isAncestorOf(w)) other = true;
+        if (!other) roots << page;
+      }
+    } else if (scope.startsWith(QLatin1String("page:"))) {
+      QWidget* inner = fields().find(scope.mid(5));
+      for (int i = 0; i < pages->count(); ++i)
+        if (inner && pages->widget(i)->isAncestorOf(inner)) roots << pages->widget(i);
+    } else if (scope.startsWith(QLatin1String("grid:"))) {
+      it->second.push_back(fields().find(scope.mid(5)));
+      return it->second;
+    } else if (!scope.isEmpty()) {
+      for (const QString& name : scope.split(QLatin1Char(','))) roots << fields().find(name);
+    }
+    for (QWidget* root : roots) {
+      if (!root) continue;
+      QList<QWidget*> all = root->findChildren<QWidget*>();
+      all.prepend(root);
+      for (QWidget* w : all) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || isStatusDisplay(name) || name.startsWith(QLatin1String("qt_"))) continue;
+        if (qobject_cast<QListView*>(w)) continue;  // traffic logs
+        // The live readings share the parameter pages; their own transfer checks them.
+        static const QStringList live{QStringLiteral("RzEdit1"), QStringLiteral("RzEdit3"), QStringLiteral("RzEdit5"),
+                                      QStringLiteral("RzEdit6"), QStringLiteral("RzEdit7"), QStringLiteral("RzEdit9")};
+        if (scope == QLatin1String("*params") && live.contains(name)) continue;
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        if ((b && b->isCheckable()) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+            qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractItemView*>(w))
+          it->second.push_back(w);
+      }
+    }
+    return it->second;
+  }
+
+  Snapshot snapshot(const QString& scope) {
+    Snapshot s;
+    for (QWidget* w : controls(scope)) {
+      if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        s.add(w, -1, e->text());
+      } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        s.add(w, -1, b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+      } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        s.add(w, -1, c->currentText());
+      } else if (auto* sp = qobject_cast<QAbstractSpinBox*>(w)) {
+        s.add(w, -1, sp->text());
+      } else if (auto* g = qobject_cast<QAbstractItemView*>(w)) {
+        const QAbstractItemModel* m = g->model();
+        // The record grids only where asked for: they are large.
+        if (!m || (m->rowCount() > 300 && !scope.startsWith(QLatin1String("grid:")))) continue;
+        const int columns = m->columnCount();
+        for (int r = 0; r < m->rowCount(); ++r)
+          for (int col = 0; col < columns; ++col) s.add(w, r * columns + col, m->index(r, col).data().toString());
+      }
+    }
+    return s;
+  }
+
+  static QString diff(const Snapshot& want, const Snapshot& got) {
+    if (want.where != got.where) return QStringLiteral("the controls or grid sizes differ");
+    for (size_t i = 0; i < want.values.size(); ++i) {
+      if (want.values[i] == got.values[i]) continue;
+      const auto [w, cell] = want.where[i];
+      return QStringLiteral("%1%2: \"%3\" instead of \"%4\"")
+          .arg(w->objectName(), cell < 0 ? QString() : QStringLiteral(" cell %1").arg(cell), got.values[i],
+               want.values[i]);
+    }
+    return {};
+  }
+
+  // A random misbehaviour for the coming transfer, or none.
+  QString arrangeFault(int budgetMs) {
+    std::uniform_int_distribution<int> pick(0, 99);
+    const int p = pick(rng_);
+    if (p < 45) return QStringLiteral("none");
+    if (p < 52) {
+      const int at = std::uniform_int_distribution<int>(0, 150)(rng_);
+      clock_.callLater(at, [this, token = unplugToken_] {
+        if (token == unplugToken_) line_->unplug();
+      });
+      return QStringLiteral("unplug");
+    }
+    static const sim::Fault kFaults[] = {sim::Fault::Silence,      sim::Fault::BadCheck,   sim::Fault::WrongCommand,
+                                         sim::Fault::WrongAddress, sim::Fault::SplitFrame, sim::Fault::DropBytes,
+                                         sim::Fault::Duplicate};
+    static const char* kNames[] = {"silence", "bad check", "wrong command", "wrong address",
+                                   "split",   "drop",      "duplicate"};
+    const int f = std::uniform_int_distribution<int>(0, 6)(rng_);
+    const int times = std::uniform_int_distribution<int>(1, 3)(rng_);
+    gw_.injectFault(kFaults[f], times);
+    Q_UNUSED(budgetMs);
+    return QStringLiteral("%1 x%2").arg(QLatin1String(kNames[f])).arg(times);
+  }
+
+  bool oneTransfer(int index) {
+    std::vector<int> weights;
+    for (const TransferDef& d : kTransfers) weights.push_back(d.weight);
+    std::discrete_distribution<int> which(weights.begin(), weights.end());
+    const TransferDef& t = kTransfers[which(rng_)];
+    current_ = QStringLiteral("#%1 %2").arg(index).arg(QLatin1String(t.name));
+    gw_.injectFault(sim::Fault::None);
+    ++unplugToken_;
+    if (!openPort()) return fail(QStringLiteral("the port does not open again"));
+    // What came late from the previous transfer is not this one's.
+    dialogs_.shown.clear();
+    line_->written.clear();
+    gw_.clearRequests();
+    fields().setText(QStringLiteral("rzstspn2"), QString());
+    fields().setText(QStringLiteral("rzstspn3"), QString());
+
+    if (t.kind == Kind::TerminalRead || t.kind == Kind::TerminalWrite) {
+      auto* box = qobject_cast<QComboBox*>(widget("RzComboBox1"));
+      if (box) box->setCurrentIndex(std::uniform_int_distribution<int>(0, 3)(rng_));
+    }
+    const bool onTerminal = t.kind == Kind::TerminalRead || t.kind == Kind::TerminalWrite;
+    const int terminal = [&] {
+      if (!onTerminal) return 0;
+      auto* box = qobject_cast<QComboBox*>(widget("RzComboBox1"));
+      return box ? box->currentIndex() : 0;
+    }();
+    const bool records = t.kind == Kind::HistoryRead || t.kind == Kind::AlarmRead;
+    const Snapshot before = records ? Snapshot{} : snapshot(QLatin1String(t.scope));
+    QString refKey = QStringLiteral("%1/%2").arg(int(t.kind)).arg(terminal);
+    const bool writes = t.kind == Kind::ParamWrite || t.kind == Kind::TerminalWrite;
+    // What a write leaves in the gateway depends on the page it sends.
+    if (writes) {
+      size_t h = 0;
+      for (const QString& v : before.values) h = h * 31 + qHash(v);
+      refKey += QStringLiteral("/%1").arg(h);
+    }
+    const QString fault = arrangeFault(t.budgetMs);
+    current_ += QStringLiteral(" [%1]").arg(fault);
+
+    // The relay buttons: 1 closed, 1 open, 2 closed, 2 open.
+    static const char* const kRelayButtons[] = {"btn1", "btn5", "btn2", "btn6"};
+    const int relayPick = std::uniform_int_distribution<int>(0, 3)(rng_);
+    const uint8_t relaysBefore = gw_.relayState();
+    click(t.kind == Kind::RelaySwitch ? kRelayButtons[relayPick] : t.button);
+    int elapsed = 0;
+    while (busy()) {
+      if (elapsed >= t.budgetMs) return fail(QStringLiteral("still busy after %1 ms").arg(elapsed));
+      pump(50);
+      elapsed += 50;
+    }
+    ++unplugToken_;  // an unplug not yet due belongs to no transfer
+    gw_.injectFault(sim::Fault::None);
+    // Let the line fall quiet, a random while, as a user pauses between clicks.
+    pump(std::uniform_int_distribution<int>(0, 3)(rng_) * 500);
+
+    const QStringList said(dialogs_.shown.begin(), dialogs_.shown.end());
+    const QString status =
+        fields().text(QStringLiteral("rzstspn2")) + QStringLiteral(" / ") + fields().text(QStringLiteral("rzstspn3"));
+    // The device information is shown without a message.
+    const bool success =
+        said.contains(QStringLiteral("box:    Success!   ")) ||
+        said.contains(QStringLiteral("box:  Password correct!  ")) ||
+        said.contains(QStringLiteral("box:   Loading Complete!")) ||
+        (!said.contains(QStringLiteral("box:    timeout!   ")) &&
+         ((t.kind == Kind::DeviceInfo && status.contains(QLatin1String("receive id"))) ||
+          (t.kind == Kind::LiveReadings && status.contains(QLatin1String("receive temperature status"))) ||
+          (t.kind == Kind::ClockRead && status.contains(QLatin1String("receive system time"))) ||
+          (t.kind == Kind::RelaySwitch && status.contains(QLatin1String("relay write complete")))));
+    if (said.isEmpty() && !success && status == QLatin1String(" / "))
+      return fail(QStringLiteral("nothing was said; status \"%1\"").arg(status));
+    outcomes_[QStringLiteral("%1 %2").arg(QLatin1String(t.name), success          ? QStringLiteral("ok")
+                                                                 : said.isEmpty() ? status
+                                                                                  : said.last())]++;
+    if (verbose_) std::printf("%s -> %s\n", qPrintable(current_), qPrintable(said.join(QLatin1String(" | "))));
+
+    if (t.kind == Kind::RelaySwitch) {
+      read_.erase(QStringLiteral("%1/0").arg(int(Kind::LiveReadings)));  // they show the relays
+      const uint8_t bit = relayPick < 2 ? 1 : 2;
+      const bool closed = relayPick % 2 == 0;
+      const uint8_t relays = gw_.relayState();
+      if (success && bool(relays & bit) != closed)
+        return fail(QStringLiteral("the relay was reported switched but is not"));
+      // Whatever the outcome, the other relay keeps its state.
+      if ((relays & ~bit & 3) != (relaysBefore & ~bit & 3)) return fail(QStringLiteral("the other relay changed"));
+      return true;
+    }
+    if (writes) {
+      // Reads of what was written show something new from now on.
+      const Kind readKind = t.kind == Kind::ParamWrite ? Kind::ParamRead : Kind::TerminalRead;
+      read_.erase(QStringLiteral("%1/%2").arg(int(readKind)).arg(t.kind == Kind::ParamWrite ? 0 : terminal));
+      const QByteArray mem =
+          t.kind == Kind::ParamWrite
+              ? gw_.read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize))
+              : gw_.read(sim::Gateway::kTerminalBase + uint32_t(terminal) * kTerminalRecordBytes, kTerminalRecordBytes);
+      if (success) {
+        if (written_.size() > 64) written_.clear();  // the harness keeps its memory flat too
+        auto [it, fresh] = written_.try_emplace(refKey, mem);
+        if (!fresh && it->second != mem)
+          return fail(QStringLiteral("a reported write left other bytes in the gateway"));
+      }
+      return true;
+    }
+    if (records && !success) return true;
+    // The terminal page holds a gateway setting too: after a parameter read
+    // a terminal read may show it changed.
+    if (t.kind == Kind::ParamRead)
+      for (auto it = read_.begin(); it != read_.end();)
+        it = it->first.startsWith(QStringLiteral("%1/").arg(int(Kind::TerminalRead))) ? read_.erase(it) : std::next(it);
+    const Snapshot after = snapshot(QLatin1String(t.scope));
+    if (success) {
+      auto [it, fresh] = read_.try_emplace(refKey, after);
+      if (!fresh) {
+        const QString d = diff(it->second, after);
+        if (!d.isEmpty()) return fail(QStringLiteral("a reported read shows other contents: ") + d);
+      }
+    } else if (!records) {
+      // (A record read that skipped blocks shows the others: that is its report.)
+      const QString d = diff(before, after);
+      if (!d.isEmpty()) return fail(QStringLiteral("a failed read changed the window: ") + d);
+    }
+    return true;
+  }
+
+  bool fail(const QString& why) {
+    std::printf("FAIL %s: %s\n", qPrintable(current_), qPrintable(why));
+    const QStringList said(dialogs_.shown.begin(), dialogs_.shown.end());
+    std::printf("  said: %s\n", qPrintable(said.join(QLatin1String(" | "))));
+    return false;
+  }
+
+  VirtualClock clock_;
+  test::RecordingDialogs dialogs_;
+  sim::Gateway gw_;
+  std::unique_ptr<sim::SimLine> line_;
+  std::unique_ptr<MainApp> app_;
+  std::mt19937_64 rng_;
+  bool verbose_;
+  int unplugToken_ = 0;
+  QString current_;
+  std::map<QString, Snapshot> read_;       // what a reported read showed first, by transfer and terminal
+  std::map<QString, QByteArray> written_;  // the gateway's memory after a reported write
+  std::map<QString, int> outcomes_;
+  std::map<QString, std::vector<QWidget*>> controls_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  uint64_t seed = 1;
+  int transfers = 10000;
+  bool verbose = false;
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--seed") && i + 1 < args.size()) {
+      seed = args[++i].toULongLong();
+    } else if (args[i] == QLatin1String("--transfers") && i + 1 < args.size()) {
+      transfers = args[++i].toInt();
+    } else if (args[i] == QLatin1String("--verbose")) {
+      verbose = true;
+    } else {
+      std::fprintf(stderr, "usage: gx90soak [--seed N] [--transfers M] [--verbose]\n");
+      return 2;
+    }
+  }
+  std::printf("seed %llu, %d transfers\n", static_cast<unsigned long long>(seed), transfers);
+  Soak soak(seed, verbose);
+  const bool ok = soak.run(transfers);
+  std::printf("%s\n", ok ? "PASS" : "FAIL");
+  return ok ? 0 : 1;
+}
