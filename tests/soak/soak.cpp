@@ -42,6 +42,18 @@ using namespace gx;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 long residentKb() {
   std::ifstream statm("/proc/self/statm");
   long size = 0, resident = 0;
@@ -163,7 +175,9 @@ class Soak {
     // Slack for that wandering (about a megabyte either way), then 64 bytes a
     // transfer: a short run catches a gross leak, a long sweep a slow one.
     const double span = quarter > 0 ? double((samples.size() - quarter) * 100) : 0.0;
-    if (quarter >= 2 && perTransfer * span > 2.0 * 1024 * 1024 + 64.0 * span)
+    // Under AddressSanitizer freed memory waits in its quarantine, so the
+    // resident size rises by design; its leak check stands in for this one there.
+    if (!kAddressSanitizer && quarter >= 2 && perTransfer * span > 2.0 * 1024 * 1024 + 64.0 * span)
       return fail(QStringLiteral("memory grows with every transfer"));
     return true;
   }
