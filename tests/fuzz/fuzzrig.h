@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "app/instances.h"
@@ -134,5 +136,15 @@ struct EngineRig {
 // The transactions a user can start with one button, by number.
 [[nodiscard]] int transactionCount();
 void startTransaction(CommForm& comm, int which);
+
+// A profile saved, loaded again and saved again must not change: names the
+// first lines that differ and stops the run.
+inline void AbortIfResavedDiffers(const QByteArray& saved, const QByteArray& resaved) {
+  if (resaved == saved) return;
+  const QList<QByteArray> a = saved.split('\n'), b = resaved.split('\n');
+  for (qsizetype i = 0; i < qMin(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) std::fprintf(stderr, "line %lld: %s | %s\n", i + 1, a[i].constData(), b[i].constData());
+  std::abort();
+}
 
 }  // namespace gx::fuzz

@@ -47,11 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   const QByteArray resaved = xml::write(profiles::BuildGatewayProfile(reloaded));
-  if (resaved != saved) {
-    const QList<QByteArray> a = saved.split('\n'), b = resaved.split('\n');
-    for (qsizetype i = 0; i < qMin(a.size(), b.size()); ++i)
-      if (a[i] != b[i]) std::fprintf(stderr, "line %lld: %s | %s\n", i + 1, a[i].constData(), b[i].constData());
-    std::abort();
-  }
+  fuzz::AbortIfResavedDiffers(saved, resaved);
   return 0;
 }

@@ -11,50 +11,19 @@
 #include "params/homepage.h"
 #include "profiles/profilecommands.h"
 #include "profiles/xmldoc.h"
+#include "support/filedialogs.h"
 #include "support/memoryfields.h"
 
 using gx::txmlc;
 using gx::profiles::ProfileFolders;
+using gx::test::FileDialogs;
 using gx::test::MemoryFields;
+using gx::test::readAll;
+using gx::test::writeFile;
 
 namespace {
 
 QString fixture(const char* name) { return QStringLiteral(PROFILE_FIXTURES "/") + QLatin1String(name); }
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-// Records what the file dialogs were given; answers with queued paths.
-class FileDialogs final : public gx::Dialogs {
- public:
-  struct Asked {
-    QString title, folder, filter;
-  };
-  void messageBox(const QString& t) override { shown << QStringLiteral("box:") + t; }
-  void messageDialog(const QString& t) override { shown << QStringLiteral("dialog:") + t; }
-  void errorBox(const QString& t, const QString&) override { shown << QStringLiteral("error:") + t; }
-  bool askYesNo(const QString&) override { return false; }
-  bool askOkCancel(const QString&) override { return false; }
-  QString openFile(const QString& title, const QString& folder, const QString& filter) override {
-    asked.push_back({title, folder, filter});
-    return answer;
-  }
-  QString saveFile(const QString& title, const QString& folder, const QString& filter) override {
-    asked.push_back({title, folder, filter});
-    return answer;
-  }
-  QString answer;  // empty: the user cancels
-  QList<Asked> asked;
-  QStringList shown;
-};
 
 struct Rig {
   explicit Rig(const QString& base, gx::Lang lang = gx::Lang::English)

@@ -11,10 +11,14 @@
 #include "profiles/profilecommands.h"
 #include "profiles/terminalprofile.h"
 #include "profiles/xmldoc.h"
+#include "support/filedialogs.h"
 #include "support/memoryfields.h"
 
 using gx::txmlc;
+using gx::test::FileDialogs;
 using gx::test::MemoryFields;
+using gx::test::readAll;
+using gx::test::writeFile;
 
 namespace {
 
@@ -22,40 +26,6 @@ const QString kGrid = QStringLiteral("tableView_slave2");
 const QString kNumber = QStringLiteral("RzComboBox1");
 
 QString fixture(const char* name) { return QStringLiteral(PROFILE_FIXTURES "/") + QLatin1String(name); }
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-class FileDialogs final : public gx::Dialogs {
- public:
-  struct Asked {
-    QString title, folder, filter;
-  };
-  void messageBox(const QString& t) override { shown << QStringLiteral("box:") + t; }
-  void messageDialog(const QString& t) override { shown << QStringLiteral("dialog:") + t; }
-  void errorBox(const QString& t, const QString&) override { shown << QStringLiteral("error:") + t; }
-  bool askYesNo(const QString&) override { return false; }
-  bool askOkCancel(const QString&) override { return false; }
-  QString openFile(const QString& title, const QString& folder, const QString& filter) override {
-    asked.push_back({title, folder, filter});
-    return answer;
-  }
-  QString saveFile(const QString& title, const QString& folder, const QString& filter) override {
-    asked.push_back({title, folder, filter});
-    return answer;
-  }
-  QString answer;
-  QList<Asked> asked;
-  QStringList shown;
-};
 
 struct Rig {
   explicit Rig(const QString& base, gx::Lang lang = gx::Lang::English)
