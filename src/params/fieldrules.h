@@ -25,6 +25,12 @@ inline constexpr BoxAndField kHexPackets[] = {
     {"CheckBox8", "RzEdit45"}, {"CheckBox9", "RzEdit46"},
 };
 
+// The select-all box of each authorised number 1 … 10; number r's nine event
+// boxes are rzchckbx(kFirstEventBox + 9 (r - 1) + k), k 0 … 8.
+inline constexpr const char* kSelectAll[10] = {"rzchckbx3", "rzchckbx4", "rzchckbx5",   "rzchckbx6",   "rzchckbx7",
+                                               "rzchckbx8", "rzchckbx9", "rzchckbx112", "rzchckbx113", "rzchckbx114"};
+inline constexpr int kFirstEventBox = 10;
+
 // Alarm verify times: a lone "-" is no value.
 inline constexpr const char* kVerifyTimes[] = {"edt16", "edt17", "edt18", "edt19"};
 

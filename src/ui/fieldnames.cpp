@@ -1,6 +1,6 @@
 #include "ui/fieldnames.h"
 
-#include "ui/gridmodel.h"
+#include "ui/griddef.h"
 #include "ui/tables.h"
 
 namespace gx::ui {
@@ -30,6 +30,25 @@ QSet<QString> collect() {
 const QSet<QString>& windowFieldNames() {
   static const QSet<QString> names = collect();
   return names;
+}
+
+const QHash<QString, QString>& captionBeside() {
+  static const QHash<QString, QString> map = [] {
+    QHash<QString, QString> m;
+    for (std::span<const ControlDef> table : controlTables()) {
+      QHash<QString, QString> lastOnLine;  // parent and line -> the last captioned control
+      for (const ControlDef& d : table) {
+        const QString where = QString::fromLatin1(d.parent) + QLatin1Char('#') + QString::number(d.line);
+        const bool captioned = d.caption[0] != nullptr && (d.kind == Kind::Label || d.kind == Kind::Check);
+        if (captioned)
+          lastOnLine.insert(where, QString::fromLatin1(d.name));
+        else if (lastOnLine.contains(where))
+          m.insert(QString::fromLatin1(d.name), lastOnLine.value(where));
+      }
+    }
+    return m;
+  }();
+  return map;
 }
 
 }  // namespace gx::ui

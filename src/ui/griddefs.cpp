@@ -1,5 +1,5 @@
 // The window's grids: columns, editors, bands and rows.
-#include "ui/gridmodel.h"
+#include "ui/griddef.h"
 
 namespace gx::ui {
 

@@ -26,7 +26,5 @@ void applyGridCaptions(WidgetFields& fields, const Captions& captions);
 // Grid rows and pre-filled cells of the window set-up, with the field
 // defaults that belong to the same steps.
 void setUpGrids(WidgetFields& fields, const Captions& captions);
-// The register name grid in the language in force: "Register1" … "Register400".
-void FillRegisterNameGrid(WidgetFields& fields, const Captions& captions);
 
 }  // namespace gx::ui

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "ui/controls.h"
+#include "ui/fieldnames.h"
 #include "ui/gridmodel.h"
 #include "ui/gridroles.h"
 #include "ui/tables.h"
@@ -32,31 +33,10 @@ void setProgress(QProgressBar* p, int value) {
   p->setUpdatesEnabled(true);
 }
 
-// Each control without a caption of its own, and the captioned control
-// (label or check box) that stands before it on its line, as laid out.
-const QHash<QString, QString>& captionBeside() {
-  static const QHash<QString, QString> map = [] {
-    QHash<QString, QString> m;
-    for (std::span<const ui::ControlDef> table : ui::controlTables()) {
-      QHash<QString, QString> lastOnLine;  // parent and line -> the last captioned control
-      for (const ui::ControlDef& d : table) {
-        const QString where = QString::fromLatin1(d.parent) + QLatin1Char('#') + QString::number(d.line);
-        const bool captioned = d.caption[0] != nullptr && (d.kind == ui::Kind::Label || d.kind == ui::Kind::Check);
-        if (captioned)
-          lastOnLine.insert(where, QString::fromLatin1(d.name));
-        else if (lastOnLine.contains(where))
-          m.insert(QString::fromLatin1(d.name), lastOnLine.value(where));
-      }
-    }
-    return m;
-  }();
-  return map;
-}
-
 }  // namespace
 
 QString WidgetFields::fieldCaption(const QString& name) const {
-  const QString beside = captionBeside().value(name);
+  const QString beside = ui::captionBeside().value(name);
   if (beside.isEmpty()) return name;
   QString caption = shownText(find(beside), pages_).simplified();
   while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A))) caption.chop(1);

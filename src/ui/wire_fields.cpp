@@ -118,16 +118,12 @@ void enableWhileTicked(TForm1& form, const char* box, const char* target) {
   });
 }
 
-// Select-all box of authorised number r (1-based) and its nine event boxes,
-// eventBox(r, k) for column k, hidden columns included.
-constexpr const char* kSelectAll[10] = {"rzchckbx3", "rzchckbx4", "rzchckbx5",   "rzchckbx6",   "rzchckbx7",
-                                        "rzchckbx8", "rzchckbx9", "rzchckbx112", "rzchckbx113", "rzchckbx114"};
-
-QString eventBox(int r, int k) { return QStringLiteral("rzchckbx%1").arg(10 + 9 * (r - 1) + k); }
+// Event box k of authorised number r (1-based), hidden columns included.
+QString eventBox(int r, int k) { return QStringLiteral("rzchckbx%1").arg(params::kFirstEventBox + 9 * (r - 1) + k); }
 
 void wireSelectAll(TForm1& form) {
   for (int r = 1; r <= 10; ++r) {
-    whenMade<QAbstractButton>(form, kSelectAll[r - 1], [&form, r](QAbstractButton* all) {
+    whenMade<QAbstractButton>(form, params::kSelectAll[r - 1], [&form, r](QAbstractButton* all) {
       QList<QAbstractButton*> events;
       for (int k = 0; k < 9; ++k)
         if (auto* b = field<QAbstractButton>(form, eventBox(r, k))) events << b;
@@ -209,7 +205,7 @@ QStringList FieldBehaviourNames() {
   };
   for (const BoxAndField& p : params::kEnabledWhileTicked) add({p.box, p.field});
   for (int r = 1; r <= 10; ++r) {
-    add({kSelectAll[r - 1]});
+    add({params::kSelectAll[r - 1]});
     for (int k = 0; k < 9; ++k) names << eventBox(r, k);
   }
   for (const BoxAndField& p : params::kHexPackets) add({p.box, p.field});

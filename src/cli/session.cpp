@@ -1,0 +1,209 @@
+#include "cli/session.h"
+
+#include <QJsonArray>
+
+#include "app/instances.h"
+#include "base/clock.h"
+#include "engine/commform.h"
+#include "engine/devicecommands.h"
+#include "engine/devicequeries.h"
+#include "engine/password.h"
+#include "link/opencom.h"
+#include "params/homepage.h"
+#include "profiles/profilecommands.h"
+#include "records/csvexport.h"
+#include "records/historyface.h"
+#include "records/recordcommands.h"
+#include "terminals/kx2.h"
+
+namespace gx::cli {
+
+namespace {
+
+// The longest any one exchange may take: the engine's own time-outs end
+// every exchange long before; this only guards against a stuck run.
+constexpr int kExchangeLimitMs = 60'000;
+// A full record read walks hundreds of blocks.
+constexpr int kRecordReadLimitMs = 30 * 60'000;
+
+Captions captionsIn(Lang lang) {
+  Captions c;
+  c.setLang(lang);
+  return c;
+}
+
+}  // namespace
+
+QString oneLine(const QString& text) { return text.simplified(); }
+
+Session::Session(Clock& clock, SerialLine& line, Lang lang, Wait wait)
+    : clock_(clock), captions_(captionsIn(lang)), fields_(captions_), wait_(std::move(wait)) {
+  comm_ = std::make_unique<CommForm>(fields_, dialogs_, captions_, clock, line);
+  app::CreateCommandObjects(*comm_);
+  auto now = [&clock] { return clock.now(); };
+  xmlc_ = std::make_unique<txmlc>(fields_, dialogs_, captions_, now,
+                                  [](FieldAccess& f) { ResetParameterFields(f); });
+  csv_ = std::make_unique<CsvExport>(fields_, dialogs_, captions_, now);
+  dialogs_.answerQuestion = [this](const QString& question) { return confirm && confirm(question); };
+}
+
+Session::~Session() { close(); }
+
+void Session::close() {
+  if (comm_ && comm_->opencom->isOpen()) comm_->opencom->Close();
+}
+
+bool Session::exchange(const std::function<void()>& start, const std::function<bool()>& busy, int limitMs) {
+  mark_ = dialogs_.messages.size();
+  start();
+  return wait_(
+      [&] {
+        const bool shown = dialogs_.messages.size() > mark_;
+        return !comm_->AnyAwaiting() && (!busy() || shown);
+      },
+      limitMs);
+}
+
+QString Session::stoppedText() const {
+  const QString why = oneLine(fields_.text(QStringLiteral("rzstspn2")));
+  const QString where = oneLine(fields_.text(QStringLiteral("rzstspn3")));
+  return why.isEmpty() ? where : where + QStringLiteral(" (") + why + QLatin1Char(')');
+}
+
+Outcome Session::judge(const QString& success, const QString& what) const {
+  for (size_t i = mark_; i < dialogs_.messages.size(); ++i) {
+    const CliDialogs::Message& m = dialogs_.messages[i];
+    if (m.kind == CliDialogs::Kind::Box && (success.isEmpty() || oneLine(m.text) == oneLine(success))) continue;
+    QString text = oneLine(m.text);
+    if (!m.detail.isEmpty()) text += QStringLiteral(": ") + oneLine(m.detail);
+    return {false, what + QStringLiteral(": ") + text, {}};
+  }
+  const bool boxShown = dialogs_.messages.size() > mark_;
+  if (!success.isEmpty() && !boxShown) {
+    const QString stopped = stoppedText();
+    return {false, what + QStringLiteral(": ") + (stopped.isEmpty() ? QStringLiteral("no answer") : stopped), {}};
+  }
+  return {true, what, {}};
+}
+
+Outcome Session::open(const QString& port) {
+  mark_ = dialogs_.messages.size();
+  fields_.setText(QStringLiteral("cbb114"), port);
+  comm_->TogglePort();
+  if (comm_->opencom->isOpen()) return {true, QStringLiteral("port open"), {}};
+  return judge(QStringLiteral("-"), QStringLiteral("cannot open ") + port);
+}
+
+Outcome Session::verifyPassword() {
+  if (!password.isEmpty()) fields_.setText(QStringLiteral("RzEdit15"), password);
+  tpassword* p = comm_->command<Slot::password>();
+  exchange([p] { p->Execute(); }, [] { return true; }, kExchangeLimitMs);
+  return judge(captions_(Txt::MsgPasswordCorrect), QStringLiteral("password"));
+}
+
+Outcome Session::info() {
+  const char* const edits[] = {"RzEdit11", "RzEdit12", "RzEdit13", "RzEdit14"};
+  for (const char* e : edits) fields_.setText(QString::fromLatin1(e), QString());
+  CommForm* c = comm_.get();
+  exchange([c] { ReadDeviceInfo(*c); }, [] { return false; }, kExchangeLimitMs);
+  Outcome o = judge({}, QStringLiteral("info"));
+  if (!o.ok) return o;
+  if (fields_.text(QStringLiteral("RzEdit11")).isEmpty()) return {false, QStringLiteral("info: ") + stoppedText(), {}};
+  const char* const keys[] = {"model", "version", "imei", "signal"};
+  for (int i = 0; i < 4; ++i) o.data.insert(QLatin1String(keys[i]), fields_.text(QString::fromLatin1(edits[i])));
+  o.message = QStringLiteral("%1 %2, IMEI %3, signal %4")
+                  .arg(o.data[QLatin1String("model")].toString(), o.data[QLatin1String("version")].toString(),
+                       o.data[QLatin1String("imei")].toString(), o.data[QLatin1String("signal")].toString());
+  return o;
+}
+
+Outcome Session::saveFile(const QString& path, const std::function<void()>& save, const QString& what) {
+  mark_ = dialogs_.messages.size();
+  dialogs_.file = path;
+  save();
+  dialogs_.file.clear();
+  Outcome o = judge({}, what);
+  if (o.ok) o.message = what + QStringLiteral(" ") + path;
+  return o;
+}
+
+Outcome Session::read(const QString& out) {
+  CommForm* c = comm_.get();
+  thomepage_r* r = c->command<Slot::homepage_r>();
+  if (progress) progress(QStringLiteral("reading the parameters"));
+  exchange([c] { ReadGatewaySettings(*c); }, [r] { return r->running(); }, kExchangeLimitMs);
+  const Outcome o = judge(captions_(Txt::MsgSuccess), QStringLiteral("read"));
+  if (!o.ok) return o;
+  return saveFile(out, [this] { xmlc_->SaveGatewayProfile(); }, QStringLiteral("saved"));
+}
+
+Outcome Session::loadProfile(const QString& file) {
+  return saveFile(file, [this] { xmlc_->LoadGatewayProfile(); }, QStringLiteral("loaded"));
+}
+
+Outcome Session::setTime() {
+  CommForm* c = comm_.get();
+  const QDateTime now = clock_.now();
+  exchange([c] { SetDeviceTime(*c); }, [] { return true; }, kExchangeLimitMs);
+  Outcome o = judge(captions_(Txt::MsgSuccess), QStringLiteral("time"));
+  if (o.ok) {
+    o.message = QStringLiteral("clock set to ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    o.data.insert(QStringLiteral("time"), now.toString(Qt::ISODate));
+  }
+  return o;
+}
+
+Outcome Session::readRecords(bool alarms, const QString& csv) {
+  CommForm* c = comm_.get();
+  const RecordPage page = alarms ? RecordPage::Alarm : RecordPage::History;
+  thistoryface* reader = alarms ? static_cast<thistoryface*>(c->command<Slot::alarmRecord>())
+                                 : c->command<Slot::historyface>();
+  const QString what = alarms ? QStringLiteral("alarms") : QStringLiteral("history");
+  if (progress) progress(QStringLiteral("reading the ") + what);
+  exchange([c, page] { ReadAllRecordsOf(*c, page); }, [reader] { return reader->reading() || reader->running(); },
+           kRecordReadLimitMs);
+  const Outcome o = judge(captions_(Txt::MsgSuccess), what);
+  if (!o.ok) return o;
+  return saveFile(
+      csv, [this, alarms] { alarms ? csv_->ExportAlarmCsv() : csv_->ExportHistoryCsv(); }, QStringLiteral("saved"));
+}
+
+Outcome Session::history(const QString& csv) { return readRecords(false, csv); }
+Outcome Session::alarms(const QString& csv) { return readRecords(true, csv); }
+
+Outcome Session::terminal(int number, const QString& out) {
+  if (number < kx2::kFirstTerminal || number > kx2::kLastTerminal)
+    return {false, QStringLiteral("terminal %1: the terminals are numbered %2 to %3")
+                       .arg(number)
+                       .arg(kx2::kFirstTerminal)
+                       .arg(kx2::kLastTerminal),
+            {}};
+  CommForm* c = comm_.get();
+  tsingleregisterKx2* reader = c->command<Slot::singleregisterKx2>();
+  fields_.setIndex(QStringLiteral("RzComboBox1"), number - 1);
+  if (progress) progress(QStringLiteral("reading terminal %1").arg(number));
+  exchange([c] { ReadKxTh(*c); }, [reader] { return reader->running(); }, kExchangeLimitMs);
+  const Outcome o = judge(captions_(Txt::MsgSuccess), QStringLiteral("terminal %1").arg(number));
+  if (!o.ok) return o;
+  return saveFile(out, [this] { xmlc_->SaveTerminalProfile(); }, QStringLiteral("saved"));
+}
+
+Outcome Session::write(const QString& file) {
+  Outcome loaded = loadProfile(file);
+  if (!loaded.ok) return loaded;
+  CommForm* c = comm_.get();
+  thomepage_w* w = c->command<Slot::homepage_w>();
+  if (!confirm || !confirm(QStringLiteral("write ") + file))
+    return {false, QStringLiteral("write: not confirmed, nothing written"), {}};
+  if (progress) progress(QStringLiteral("writing the parameters"));
+  exchange([c] { WriteGatewaySettings(*c); }, [w] { return w->running(); }, kExchangeLimitMs);
+  return judge(captions_(Txt::MsgSuccess), QStringLiteral("written"));
+}
+
+Outcome Session::verify(const QString& file) {
+  Outcome loaded = loadProfile(file);
+  if (!loaded.ok) return loaded;
+  return {false, QStringLiteral("verify: not available"), {}};
+}
+
+}  // namespace gx::cli

@@ -1,0 +1,90 @@
+#pragma once
+// One gateway's job: the engine over the window's fields held in memory,
+// dialogs that answer for themselves, and the clock and serial line handed
+// in. Each command runs the same workflow the window's button runs and
+// waits for its end; the outcome says what happened in one line.
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "base/captionset.h"
+#include "cli/clidialogs.h"
+#include "cli/tablefields.h"
+
+namespace gx {
+class Clock;
+class SerialLine;
+class CommForm;
+class txmlc;
+class CsvExport;
+}  // namespace gx
+
+namespace gx::cli {
+
+struct Outcome {
+  bool ok = false;
+  QString message;   // one line
+  QJsonObject data;  // what the command found, for --json
+};
+
+class Session {
+ public:
+  // Runs the event loop (or moves virtual time) until done() holds or
+  // limitMs have passed; returns done().
+  using Wait = std::function<bool(const std::function<bool()>& done, int limitMs)>;
+
+  Session(Clock& clock, SerialLine& line, Lang lang, Wait wait);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Settings of the run, set before the first command.
+  QString password;                              // empty: the window's default
+  std::function<bool(const QString&)> confirm;  // asked before a write; null refuses
+  std::function<void(const QString&)> progress;
+
+  [[nodiscard]] Outcome open(const QString& port);
+  [[nodiscard]] Outcome verifyPassword();
+  [[nodiscard]] Outcome info();
+  [[nodiscard]] Outcome read(const QString& out);
+  [[nodiscard]] Outcome write(const QString& file);
+  [[nodiscard]] Outcome verify(const QString& file);
+  [[nodiscard]] Outcome setTime();
+  [[nodiscard]] Outcome history(const QString& csv);
+  [[nodiscard]] Outcome alarms(const QString& csv);
+  [[nodiscard]] Outcome terminal(int number, const QString& out);
+  void close();
+
+  [[nodiscard]] TableFields& fields() { return fields_; }
+  [[nodiscard]] CommForm& comm() { return *comm_; }
+  [[nodiscard]] const Captions& captions() const { return captions_; }
+
+ private:
+  // Starts an exchange and waits until nothing waits for an answer any more
+  // and busy() is over or a message was shown; the messages it showed are kept.
+  bool exchange(const std::function<void()>& start, const std::function<bool()>& busy, int limitMs);
+  // The outcome from the messages of the last step: success when it showed
+  // the expected box and nothing else, the first other message otherwise.
+  [[nodiscard]] Outcome judge(const QString& success, const QString& what) const;
+  // The status panes' word on a transfer that stopped without a message.
+  [[nodiscard]] QString stoppedText() const;
+  [[nodiscard]] Outcome saveFile(const QString& path, const std::function<void()>& save, const QString& what);
+  [[nodiscard]] Outcome loadProfile(const QString& file);
+  [[nodiscard]] Outcome readRecords(bool alarms, const QString& csv);
+
+  Clock& clock_;
+  Captions captions_;
+  TableFields fields_;
+  CliDialogs dialogs_;
+  Wait wait_;
+  std::unique_ptr<CommForm> comm_;
+  std::unique_ptr<txmlc> xmlc_;
+  std::unique_ptr<CsvExport> csv_;
+  size_t mark_ = 0;  // messages before the current step
+};
+
+// The message text as one line: blanks trimmed, line breaks made spaces.
+[[nodiscard]] QString oneLine(const QString& text);
+
+}  // namespace gx::cli
