@@ -36,6 +36,8 @@ Captions captionsIn(Lang lang) {
 
 QString oneLine(const QString& text) { return text.simplified(); }
 
+const QString Session::kAnyBox = QStringLiteral("\x01any box");
+
 Session::Session(Clock& clock, SerialLine& line, Lang lang, Wait wait)
     : clock_(clock), captions_(captionsIn(lang)), fields_(captions_), wait_(std::move(wait)) {
   comm_ = std::make_unique<CommForm>(fields_, dialogs_, captions_, clock, line);
@@ -73,13 +75,13 @@ QString Session::stoppedText() const {
 Outcome Session::judge(const QString& success, const QString& what) const {
   for (size_t i = mark_; i < dialogs_.messages.size(); ++i) {
     const CliDialogs::Message& m = dialogs_.messages[i];
-    if (m.kind == CliDialogs::Kind::Box && (success.isEmpty() || oneLine(m.text) == oneLine(success))) continue;
+    if (m.kind == CliDialogs::Kind::Box && (success == kAnyBox || oneLine(m.text) == oneLine(success))) continue;
     QString text = oneLine(m.text);
     if (!m.detail.isEmpty()) text += QStringLiteral(": ") + oneLine(m.detail);
     return {false, what + QStringLiteral(": ") + text, {}};
   }
   const bool boxShown = dialogs_.messages.size() > mark_;
-  if (!success.isEmpty() && !boxShown) {
+  if (!success.isEmpty() && success != kAnyBox && !boxShown) {
     const QString stopped = stoppedText();
     return {false, what + QStringLiteral(": ") + (stopped.isEmpty() ? QStringLiteral("no answer") : stopped), {}};
   }
@@ -122,7 +124,7 @@ Outcome Session::saveFile(const QString& path, const std::function<void()>& save
   dialogs_.file = path;
   save();
   dialogs_.file.clear();
-  Outcome o = judge({}, what);
+  Outcome o = judge(kAnyBox, what);
   if (o.ok) o.message = what + QStringLiteral(" ") + path;
   return o;
 }
@@ -162,7 +164,8 @@ Outcome Session::readRecords(bool alarms, const QString& csv) {
   if (progress) progress(QStringLiteral("reading the ") + what);
   exchange([c, page] { ReadAllRecordsOf(*c, page); }, [reader] { return reader->reading() || reader->running(); },
            kRecordReadLimitMs);
-  const Outcome o = judge(captions_(Txt::MsgSuccess), what);
+  // A read with blocks missing says so in its box: that is no complete copy.
+  const Outcome o = judge(captions_(Txt::MsgLoadingComplete), what);
   if (!o.ok) return o;
   return saveFile(
       csv, [this, alarms] { alarms ? csv_->ExportAlarmCsv() : csv_->ExportHistoryCsv(); }, QStringLiteral("saved"));

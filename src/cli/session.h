@@ -65,7 +65,9 @@ class Session {
   // and busy() is over or a message was shown; the messages it showed are kept.
   bool exchange(const std::function<void()>& start, const std::function<bool()>& busy, int limitMs);
   // The outcome from the messages of the last step: success when it showed
-  // the expected box and nothing else, the first other message otherwise.
+  // the expected box (any box for kAnyBox, none for an empty text) and
+  // nothing else; the first other message otherwise.
+  static const QString kAnyBox;
   [[nodiscard]] Outcome judge(const QString& success, const QString& what) const;
   // The status panes' word on a transfer that stopped without a message.
   [[nodiscard]] QString stoppedText() const;

@@ -1,0 +1,38 @@
+#pragma once
+// The command line's words: options anywhere before or after the command,
+// one command with its file. A mistake is one line that says what is wrong.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "base/captionset.h"
+
+namespace gx::cli {
+
+enum class Command : uint8_t { Ports, Password, Info, Read, Write, Verify, Time, History, Alarms, Terminals, Help };
+
+struct Options {
+  Command command = Command::Help;
+  QStringList ports;  // in the order given, each once
+  QString file;       // --out, --csv or the file argument
+  QString password;   // empty: the window's default
+  Lang lang = Lang::English;
+  bool json = false;
+  bool yes = false;
+  bool setClock = false;
+  int terminal = 1;
+};
+
+struct Parsed {
+  std::optional<Options> options;
+  QString error;  // one line when options is empty
+};
+
+// args without the program's name; lang is the language when --lang is not given.
+[[nodiscard]] Parsed ParseOptions(const QStringList& args, Lang lang);
+// Whether the command talks to gateways (and so needs --port).
+[[nodiscard]] bool NeedsPort(Command c);
+[[nodiscard]] QString CommandName(Command c);
+[[nodiscard]] QString UsageText();
+
+}  // namespace gx::cli

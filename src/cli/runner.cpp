@@ -1,0 +1,168 @@
+#include "cli/runner.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QThread>
+#include <QTimer>
+#include <memory>
+
+#include "base/clock.h"
+#include "link/serialline.h"
+
+namespace gx::cli {
+
+Outcome RunCommand(Session& s, const Options& o) {
+  switch (o.command) {
+    case Command::Password:
+      return s.verifyPassword();
+    case Command::Info:
+      return s.info();
+    case Command::Read:
+      return s.read(o.file);
+    case Command::Write:
+      return s.write(o.file);
+    case Command::Verify:
+      return s.verify(o.file);
+    case Command::Time:
+      return s.setTime();
+    case Command::History:
+      return s.history(o.file);
+    case Command::Alarms:
+      return s.alarms(o.file);
+    case Command::Terminals:
+      return s.terminal(o.terminal, o.file);
+    case Command::Ports:
+    case Command::Help:
+      break;
+  }
+  return {false, QStringLiteral("no gateway command"), {}};
+}
+
+bool WaitOnEventLoop(const std::function<bool()>& done, int limitMs) {
+  if (done()) return true;
+  QEventLoop loop;
+  // The engine reports through timers and the line's signals, all on this
+  // thread's loop; a short poll sees the end without hooks into each command.
+  QTimer poll;
+  poll.setInterval(2);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  poll.start();
+  limit.start(limitMs);
+  loop.exec();
+  return done();
+}
+
+namespace {
+
+// Per-port outputs of a file-writing command: with several ports each
+// gateway gets its own file, the port's base name before the extension.
+QString fileFor(const Options& o, const QString& port) {
+  if (o.ports.size() < 2 || o.command == Command::Write || o.command == Command::Verify) return o.file;
+  const QString base = port.section(QLatin1Char('/'), -1);
+  const qsizetype dot = o.file.lastIndexOf(QLatin1Char('.'));
+  const qsizetype slash = o.file.lastIndexOf(QLatin1Char('/'));
+  if (dot > slash + 1) return o.file.left(dot) + QLatin1Char('-') + base + o.file.mid(dot);
+  return o.file + QLatin1Char('-') + base;
+}
+
+class PortJob final : public QThread {
+ public:
+  PortJob(const Options& o, QString port, std::function<void(const QString&, const QString&)> progress,
+          std::function<bool(const QString&, const QString&)> confirm)
+      : options_(o), progress_(std::move(progress)), confirm_(std::move(confirm)) {
+    result.port = std::move(port);
+    options_.file = fileFor(o, result.port);
+  }
+  PortResult result;
+
+ protected:
+  void run() override {
+    QElapsedTimer t;
+    t.start();
+    // Everything of this gateway is made on this thread, so its timers and
+    // the port's signals run on this thread's loop.
+    RealClock clock;
+    std::unique_ptr<SerialLine> line = makeQtSerialLine();
+    Session s(clock, *line, options_.lang, WaitOnEventLoop);
+    const QString port = result.port;
+    s.password = options_.password;
+    s.progress = [this, port](const QString& text) {
+      if (progress_) progress_(port, text);
+    };
+    s.confirm = [this, port](const QString& question) {
+      return options_.yes || (confirm_ && confirm_(port, question));
+    };
+    Outcome o = s.open(port);
+    if (o.ok) {
+      if (!options_.password.isEmpty() || options_.command == Command::Password) o = s.verifyPassword();
+      if (o.ok && options_.command != Command::Password) o = RunCommand(s, options_);
+    }
+    s.close();
+    result.ok = o.ok;
+    result.message = o.message;
+    result.data = o.data;
+    if (!options_.file.isEmpty()) result.data.insert(QStringLiteral("file"), options_.file);
+    result.seconds = double(t.elapsed()) / 1000.0;
+  }
+
+ private:
+  Options options_;
+  std::function<void(const QString&, const QString&)> progress_;
+  std::function<bool(const QString&, const QString&)> confirm_;
+};
+
+}  // namespace
+
+std::vector<PortResult> RunOnPorts(const Options& o,
+                                   const std::function<void(const QString&, const QString&)>& progress,
+                                   const std::function<bool(const QString&, const QString&)>& confirm) {
+  std::vector<std::unique_ptr<PortJob>> jobs;
+  for (const QString& port : o.ports) jobs.push_back(std::make_unique<PortJob>(o, port, progress, confirm));
+  for (auto& j : jobs) j->start();
+  std::vector<PortResult> results;
+  for (auto& j : jobs) {
+    j->wait();
+    results.push_back(j->result);
+  }
+  return results;
+}
+
+QString SummaryTable(const std::vector<PortResult>& results) {
+  qsizetype width = 4;
+  for (const PortResult& r : results) width = std::max(width, r.port.size());
+  QString out = QStringLiteral("%1  %2  %3  %4\n")
+                    .arg(QStringLiteral("port"), -int(width))
+                    .arg(QStringLiteral("result"), -6)
+                    .arg(QStringLiteral("seconds"), 7)
+                    .arg(QStringLiteral("message"));
+  for (const PortResult& r : results)
+    out += QStringLiteral("%1  %2  %3  %4\n")
+               .arg(r.port, -int(width))
+               .arg(r.ok ? QStringLiteral("ok") : QStringLiteral("FAILED"), -6)
+               .arg(r.seconds, 7, 'f', 1)
+               .arg(r.message);
+  return out;
+}
+
+QJsonObject SummaryJson(const Options& o, const std::vector<PortResult>& results) {
+  QJsonArray list;
+  bool all = true;
+  for (const PortResult& r : results) {
+    QJsonObject j{{QStringLiteral("port"), r.port},
+                  {QStringLiteral("ok"), r.ok},
+                  {QStringLiteral("message"), r.message},
+                  {QStringLiteral("seconds"), r.seconds}};
+    for (auto it = r.data.begin(); it != r.data.end(); ++it) j.insert(it.key(), it.value());
+    list.append(j);
+    all = all && r.ok;
+  }
+  return {{QStringLiteral("command"), CommandName(o.command)}, {QStringLiteral("ok"), all}, {QStringLiteral("results"), list}};
+}
+
+}  // namespace gx::cli
