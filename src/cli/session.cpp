@@ -8,6 +8,7 @@
 #include "engine/devicecommands.h"
 #include "engine/devicequeries.h"
 #include "engine/password.h"
+#include "engine/portview.h"
 #include "link/opencom.h"
 #include "params/homepage.h"
 #include "profiles/profilecommands.h"
@@ -42,6 +43,7 @@ Session::Session(Clock& clock, SerialLine& line, Lang lang, Wait wait)
     : clock_(clock), captions_(captionsIn(lang)), fields_(captions_), wait_(std::move(wait)) {
   comm_ = std::make_unique<CommForm>(fields_, dialogs_, captions_, clock, line);
   app::CreateCommandObjects(*comm_);
+  ShowConnectionPane(fields_, captions_, false);  // as the window's caption pass leaves it
   auto now = [&clock] { return clock.now(); };
   xmlc_ = std::make_unique<txmlc>(fields_, dialogs_, captions_, now,
                                   [](FieldAccess& f) { ResetParameterFields(f); });

@@ -1,5 +1,7 @@
 #include "cli/tablefields.h"
 
+#include <QSet>
+
 #include "params/fieldrules.h"
 #include "ui/fieldnames.h"
 #include "ui/fieldsetup.h"
@@ -19,6 +21,18 @@ QStringList itemList(const char* s) { return s ? utf8(s).split(QLatin1Char('|'))
 TableFields::TableFields(const Captions& captions) : captions_(captions) {
   const size_t l = size_t(captions.lang());
   using ui::Kind;
+  // Where each control sits, to find the controls of disabled pages.
+  QHash<QString, QString> parentOf;
+  for (const std::span<const ui::ControlDef> table : ui::controlTables())
+    for (const ui::ControlDef& d : table) parentOf.insert(QString::fromLatin1(d.name), QString::fromLatin1(d.parent));
+  QSet<QString> disabledPages;
+  for (const ui::PageDef& p : ui::pageTable())
+    if (p.disabled) disabledPages.insert(QString::fromLatin1(p.name));
+  auto onDisabledPage = [&](QString name) {
+    for (int depth = 0; depth < 8 && !name.isEmpty(); ++depth, name = parentOf.value(name))
+      if (disabledPages.contains(name)) return true;
+    return false;
+  };
   for (const std::span<const ui::ControlDef> table : ui::controlTables()) {
     for (const ui::ControlDef& d : table) {
       if (d.kind == Kind::Grid) continue;  // a grid's cells live in its grid below
@@ -62,6 +76,7 @@ TableFields::TableFields(const Captions& captions) : captions_(captions) {
       if (d.caption[0] && c.shape != Shape::Combo && c.shape != Shape::ListCombo)
         c.text = captionText(d.inCaptionSet ? d.caption[l] : d.caption[0]);
       c.enabled = !d.disabled;
+      c.onDisabledPage = onDisabledPage(QString::fromLatin1(d.name));
       c.visible = !d.hidden;
       controls_.insert(QString::fromLatin1(d.name), c);
     }
@@ -96,6 +111,8 @@ TableFields::TableFields(const Captions& captions) : captions_(captions) {
   // The window's start: its set-up values, then the states its wiring derives from the boxes.
   ui::SetUpFieldValues(*this, captions, [](const char*, std::function<void()> write) { write(); });
   ui::CaptionFieldValues(*this, captions);
+  // The window's start caption of the first-generation edit button.
+  setText(QStringLiteral("Button12"), captions(Txt::TxtEditStart));
   for (const params::BoxAndField& p : params::kEnabledWhileTicked)
     setEnabled(QString::fromLatin1(p.field), checked(QString::fromLatin1(p.box)));
   setEnabled(QString::fromLatin1(params::kPollingPeriod.field), checked(QString::fromLatin1(params::kPollingPeriod.box)));
@@ -167,7 +184,7 @@ void TableFields::setEnabled(const QString& name, bool on) {
 
 bool TableFields::isEnabled(const QString& name) const {
   const Control* c = find(name);
-  return c && c->enabled;
+  return c && c->enabled && !c->onDisabledPage;
 }
 
 void TableFields::setFill(const QString& name, uint32_t rgb) {

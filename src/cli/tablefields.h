@@ -59,6 +59,7 @@ class TableFields final : public FieldAccess {
     int index = -1;
     bool checked = false;
     bool enabled = true;
+    bool onDisabledPage = false;  // a disabled page keeps its controls disabled
     bool visible = true;
     int value = 0;
     uint32_t fill = 0;

@@ -1,0 +1,186 @@
+// The command line's fields against the window's: the same state at start,
+// and the same profile file from a read of the same gateway image.
+#include <QAbstractButton>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include "base/virtualclock.h"
+#include "cli/session.h"
+#include "cli/tablefields.h"
+#include "params/homepage.h"
+#include "sim/gateway.h"
+#include "sim/simline.h"
+#include "support/memoryfields.h"
+#include "ui/fieldnames.h"
+#include "ui/griddef.h"
+#include "ui/mainapp.h"
+#include "ui/tform1.h"
+#include "ui/widgetfields.h"
+
+using namespace gx;
+
+namespace {
+
+const char* languageName(Lang lang) { return lang == Lang::Chinese ? "Chinese (Simplified, China)" : "English (United States)"; }
+
+bool advanceUntil(VirtualClock& clock, const std::function<bool()>& done, int limitMs) {
+  for (int t = 0; t < limitMs && !done(); ++t) clock.advanceMs(1);
+  return done();
+}
+
+// The window on virtual time over an in-process gateway.
+struct Window {
+  VirtualClock clock;
+  sim::Gateway gateway;
+  sim::SimLine line{clock, &gateway};
+  test::RecordingDialogs dialogs;
+  MainApp app;
+  explicit Window(Lang lang) : app({clock, dialogs, line, QString::fromLatin1(languageName(lang))}) {}
+  WidgetFields& fields() { return app.form1().fields(); }
+  void click(const char* name) { qobject_cast<QAbstractButton*>(fields().find(QString::fromLatin1(name)))->click(); }
+};
+
+// The command line's session the same way.
+struct Cli {
+  VirtualClock clock;
+  sim::Gateway gateway;
+  sim::SimLine line{clock, &gateway};
+  cli::Session session;
+  explicit Cli(Lang lang)
+      : session(clock, line, lang, [this](const std::function<bool()>& done, int ms) { return advanceUntil(clock, done, ms); }) {}
+};
+
+QByteArray imageOfSeed(quint32 seed) {
+  QByteArray image(int(params::kImageSize), '\0');
+  QRandomGenerator random(seed);
+  for (char& b : image) b = char(random.bounded(256));
+  return image;
+}
+
+}  // namespace
+
+class TstTableFields : public QObject {
+  Q_OBJECT
+ private slots:
+  void startsAsTheWindow_data() {
+    QTest::addColumn<Lang>("lang");
+    QTest::newRow("English") << Lang::English;
+    QTest::newRow("Chinese") << Lang::Chinese;
+  }
+  // Every control and the edge rows of every grid read the same in both.
+  void startsAsTheWindow() {
+    QFETCH(Lang, lang);
+    Window window(lang);
+    Cli cli(lang);
+    cli::TableFields& fields = cli.session.fields();
+    WidgetFields& w = window.fields();
+    QStringList differ;
+    for (const QString& name : ui::windowFieldNames()) {
+      if (name.contains(QLatin1Char('.')) || ui::gridDef(name.toStdString())) continue;
+      if (w.text(name) != fields.text(name)) differ << name + QStringLiteral(" text '%1' / '%2'").arg(w.text(name), fields.text(name));
+      if (w.checked(name) != fields.checked(name)) differ << name + QStringLiteral(" checked");
+      if (w.index(name) != fields.index(name)) differ << name + QStringLiteral(" index %1 / %2").arg(w.index(name)).arg(fields.index(name));
+      if (w.isEnabled(name) != fields.isEnabled(name)) differ << name + QStringLiteral(" enabled");
+      if (w.itemCount(name) != fields.itemCount(name)) differ << name + QStringLiteral(" items");
+      if (w.fieldCaption(name) != fields.fieldCaption(name)) differ << name + QStringLiteral(" caption");
+    }
+    for (const ui::GridDef& g : ui::gridDefs()) {
+      const QString grid = QString::fromLatin1(g.name);
+      QCOMPARE(fields.rowCount(grid), w.rowCount(grid));
+      for (const ui::ColumnDef& c : g.columns) {
+        const QString column = c.repeat == 0 ? QString::fromLatin1(c.name) : QString::fromLatin1(c.name).arg(c.repeat);
+        for (int row : {0, 1, g.rows - 1})
+          if (w.cell(grid, row, column) != fields.cell(grid, row, column))
+            differ << QStringLiteral("%1[%2].%3 '%4' / '%5'")
+                          .arg(grid)
+                          .arg(row)
+                          .arg(column, w.cell(grid, row, column).toString(), fields.cell(grid, row, column).toString());
+      }
+    }
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1Char('\n'))));
+    QVERIFY2(fields.unknownNames().isEmpty(), qPrintable(fields.unknownNames().join(QLatin1Char(' '))));
+  }
+
+  void readSavesTheWindowsProfile_data() {
+    QTest::addColumn<Lang>("lang");
+    QTest::addColumn<quint32>("seed");  // 0: the simulator's own image
+    for (quint32 seed : {0u, 1u, 2u, 3u}) {
+      QTest::addRow("English %u", seed) << Lang::English << seed;
+      QTest::addRow("Chinese %u", seed) << Lang::Chinese << seed;
+    }
+  }
+  // Read the same image in the window and on the command line, save each
+  // as a profile: the files are the same, byte for byte.
+  void readSavesTheWindowsProfile() {
+    QFETCH(Lang, lang);
+    QFETCH(quint32, seed);
+    QTemporaryDir dir;
+    const QString windowFile = dir.filePath(QStringLiteral("window.xml"));
+    const QString cliFile = dir.filePath(QStringLiteral("cli.xml"));
+
+    Window window(lang);
+    Cli cli(lang);
+    if (seed != 0) {
+      window.gateway.write(0, imageOfSeed(seed));
+      cli.gateway.write(0, imageOfSeed(seed));
+    }
+    window.fields().setText(QStringLiteral("cbb114"), QStringLiteral("sim"));
+    window.click("btn44");
+    window.click("Button9");
+    QVERIFY(advanceUntil(window.clock, [&] { return !window.dialogs.shown.empty(); }, 20000));
+    QCOMPARE(window.dialogs.take(), QStringLiteral("box:") + window.app.captions()(Txt::MsgSuccess));
+    window.dialogs.files.push_back(windowFile);
+    window.click("Button5");
+
+    QVERIFY(cli.session.open(QStringLiteral("sim")).ok);
+    const cli::Outcome read = cli.session.read(cliFile);
+    QVERIFY2(read.ok, qPrintable(read.message));
+
+    QFile a(windowFile), b(cliFile);
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    const QByteArray expected = a.readAll();
+    QVERIFY(expected.size() > 1000);
+    QCOMPARE(b.readAll(), expected);
+  }
+
+  void writeSendsTheWindowsImage_data() { readSavesTheWindowsProfile_data(); }
+  // A profile of the image loaded and written by each: the gateways end
+  // up holding the same bytes.
+  void writeSendsTheWindowsImage() {
+    QFETCH(Lang, lang);
+    QFETCH(quint32, seed);
+    QTemporaryDir dir;
+    const QString profile = dir.filePath(QStringLiteral("profile.xml"));
+    {
+      Cli reader(lang);
+      if (seed != 0) reader.gateway.write(0, imageOfSeed(seed));
+      QVERIFY(reader.session.open(QStringLiteral("sim")).ok);
+      QVERIFY(reader.session.read(profile).ok);
+    }
+    Window window(lang);
+    Cli cli(lang);
+    const QByteArray blank(int(params::kImageSize), '\0');
+    window.gateway.write(0, blank);
+    cli.gateway.write(0, blank);
+
+    window.fields().setText(QStringLiteral("cbb114"), QStringLiteral("sim"));
+    window.click("btn44");
+    window.dialogs.files.push_back(profile);
+    window.click("Button6");
+    window.dialogs.shown.clear();
+    window.click("Button7");
+    QVERIFY(advanceUntil(window.clock, [&] { return !window.dialogs.shown.empty() && window.fields().isEnabled(QStringLiteral("Button7")); }, 30000));
+
+    cli.session.confirm = [](const QString&) { return true; };
+    QVERIFY(cli.session.open(QStringLiteral("sim")).ok);
+    const cli::Outcome written = cli.session.write(profile);
+    QVERIFY2(written.ok, qPrintable(written.message));
+    const QByteArray image = window.gateway.read(0, int(params::kImageSize));
+    QVERIFY(image != blank);
+    QCOMPARE(cli.gateway.read(0, int(params::kImageSize)).toHex(' '), image.toHex(' '));
+  }
+};
+
+QTEST_MAIN(TstTableFields)
+#include "tst_tablefields.moc"
