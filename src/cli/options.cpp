@@ -83,7 +83,7 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
       o.setClock = true;
     } else if (name == QLatin1String("--port") || name == QLatin1String("--password") ||
                name == QLatin1String("--lang") || name == QLatin1String("--out") || name == QLatin1String("--csv") ||
-               name == QLatin1String("--terminal")) {
+               name == QLatin1String("--terminal") || name == QLatin1String("--backups")) {
       QString v;
       if (!takeValue(v) || (!inlineValue && v.startsWith(QLatin1String("--"))))
         return fail(name + QStringLiteral(" needs a value"));
@@ -103,6 +103,8 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
         out = v;
       } else if (name == QLatin1String("--csv")) {
         csv = v;
+      } else if (name == QLatin1String("--backups")) {
+        o.backups = v;
       } else {
         bool ok = false;
         o.terminal = v.toInt(&ok);
@@ -155,6 +157,8 @@ QString UsageText() {
       "  --port P              the gateway's serial port; give it again for more gateways at once\n"
       "  --password TEXT       the device password (default 9068, as the window)\n"
       "  --yes                 write without asking\n"
+      "  --backups DIR         where write keeps the backup of what it replaced\n"
+      "                        (default: the window's profile folder)\n"
       "  --lang en|zh          language of the gateway's messages\n"
       "  --json                results as JSON on stdout\n"
       "  --help                this text\n"

@@ -16,6 +16,7 @@ struct Options {
   QStringList ports;  // in the order given, each once
   QString file;       // --out, --csv or the file argument
   QString password;   // empty: the window's default
+  QString backups;    // where write keeps its backups; empty: the window's profile folder
   Lang lang = Lang::English;
   bool json = false;
   bool yes = false;

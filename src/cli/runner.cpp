@@ -92,6 +92,7 @@ class PortJob final : public QThread {
     Session s(clock, *line, options_.lang, WaitOnEventLoop);
     const QString port = result.port;
     s.password = options_.password;
+    s.backupFolder = options_.backups;
     s.progress = [this, port](const QString& text) {
       if (progress_) progress_(port, text);
     };

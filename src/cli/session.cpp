@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include <QJsonArray>
+#include <optional>
 
 #include "app/instances.h"
 #include "base/clock.h"
@@ -11,11 +12,14 @@
 #include "engine/portview.h"
 #include "link/opencom.h"
 #include "params/homepage.h"
+#include "params/safewrite.h"
+#include "profiles/backupprofile.h"
 #include "profiles/profilecommands.h"
 #include "records/csvexport.h"
 #include "records/historyface.h"
 #include "records/recordcommands.h"
 #include "terminals/kx2.h"
+#include "ui/fieldlabels.h"
 
 namespace gx::cli {
 
@@ -193,22 +197,120 @@ Outcome Session::terminal(int number, const QString& out) {
   return saveFile(out, [this] { xmlc_->SaveTerminalProfile(); }, QStringLiteral("saved"));
 }
 
+namespace {
+
+QJsonArray changesJson(const QList<params::FieldChange>& changes) {
+  QJsonArray out;
+  for (const params::FieldChange& c : changes)
+    out.append(QJsonObject{{QStringLiteral("field"), c.field},
+                           {QStringLiteral("page"), c.page},
+                           {QStringLiteral("caption"), c.caption},
+                           {QStringLiteral("before"), c.before},
+                           {QStringLiteral("after"), c.after}});
+  return out;
+}
+
+// "page / caption: 'before' -> 'after'" for each change, joined on one line.
+QString changesText(const QList<params::FieldChange>& changes, const char* before, const char* after) {
+  QStringList parts;
+  for (const params::FieldChange& c : changes)
+    parts << QStringLiteral("%1 / %2: %3 '%4', %5 '%6'")
+                 .arg(c.page, c.caption.isEmpty() ? c.field : c.caption, QLatin1String(before), c.before,
+                      QLatin1String(after), c.after);
+  return parts.join(QStringLiteral("; "));
+}
+
+}  // namespace
+
 Outcome Session::write(const QString& file) {
   Outcome loaded = loadProfile(file);
   if (!loaded.ok) return loaded;
-  CommForm* c = comm_.get();
-  thomepage_w* w = c->command<Slot::homepage_w>();
-  if (!confirm || !confirm(QStringLiteral("write ") + file))
-    return {false, QStringLiteral("write: not confirmed, nothing written"), {}};
-  if (progress) progress(QStringLiteral("writing the parameters"));
-  exchange([c] { WriteGatewaySettings(*c); }, [w] { return w->running(); }, kExchangeLimitMs);
-  return judge(captions_(Txt::MsgSuccess), QStringLiteral("written"));
+  const params::FieldLabels& labels = ui::windowFieldLabels();
+  params::SafeWriter writer(*comm_, labels, profiles::BackupProfileWriter(fields_, dialogs_, labels, captions_));
+  writer.folders = backupFolder.isEmpty() ? profiles::standardProfileFolders() : AppFolders{backupFolder, backupFolder};
+  std::optional<params::SafeWriteResult> result;
+  writer.finished = [&result](const params::SafeWriteResult& r) { result = r; };
+  if (progress) progress(QStringLiteral("reading, comparing and writing the parameters"));
+  exchange([&writer] { writer.Start(); }, [&] { return !result; }, 3 * kExchangeLimitMs);
+  if (!result) return judge(kAnyBox, QStringLiteral("write"));
+
+  using End = params::SafeWriteEnd;
+  Outcome o;
+  o.data.insert(QStringLiteral("changes"), changesJson(result->changes));
+  if (!result->backupPath.isEmpty()) o.data.insert(QStringLiteral("backup"), result->backupPath);
+  const QString changed = result->changes.size() == 1 ? QStringLiteral("1 field changed")
+                                                      : QStringLiteral("%1 fields changed").arg(result->changes.size());
+  const QString backup =
+      result->backupPath.isEmpty() ? QString() : QStringLiteral(", backup ") + result->backupPath;
+  switch (result->end) {
+    case End::Verified:
+      o = {true, QStringLiteral("written and verified, ") + changed + backup, o.data};
+      break;
+    case End::Written:
+      o = {true, QStringLiteral("written, ") + changed + backup, o.data};
+      break;
+    case End::Unchanged:
+      o = {true, QStringLiteral("nothing to change, nothing written") + backup, o.data};
+      break;
+    case End::Declined:
+      o = {false, QStringLiteral("write: not confirmed, nothing written"), o.data};
+      break;
+    case End::Mismatch:
+      o.data.insert(QStringLiteral("mismatches"), changesJson(result->mismatches));
+      o = {false,
+           QStringLiteral("written, but the read-back differs: ") +
+               changesText(result->mismatches, "written", "read back") + backup,
+           o.data};
+      break;
+    case End::BackupFailed:
+    case End::Refused:
+    case End::Failed: {
+      Outcome why = judge(kAnyBox, QStringLiteral("write"));
+      if (why.ok) why.message = QStringLiteral("write: ") + stoppedText();
+      o = {false, why.message, o.data};
+      break;
+    }
+  }
+  return o;
 }
 
 Outcome Session::verify(const QString& file) {
   Outcome loaded = loadProfile(file);
   if (!loaded.ok) return loaded;
-  return {false, QStringLiteral("verify: not available"), {}};
+  std::optional<params::ImageBytes> gateway;
+  bool done = false;
+  if (progress) progress(QStringLiteral("reading the parameters to compare"));
+  exchange(
+      [&] {
+        params::ReadImageOnly(*comm_, [&](std::optional<params::ImageBytes> image) {
+          gateway = std::move(image);
+          done = true;
+        });
+      },
+      [&] { return !done; }, kExchangeLimitMs);
+  if (!gateway) {
+    Outcome why = judge(kAnyBox, QStringLiteral("verify"));
+    return {false, why.ok ? QStringLiteral("verify: ") + stoppedText() : why.message, {}};
+  }
+  // The file's image over the gateway's: bytes no field holds compare equal.
+  params::ParameterImage expected;
+  expected.bytes = *gateway;
+  mark_ = dialogs_.messages.size();
+  if (!params::ShowConversionErrors(dialogs_, [&] { expected.FillFromFields(fields_, dialogs_, captions_.lang()); }))
+    return judge(kAnyBox, QStringLiteral("verify: ") + file);
+  const QList<params::FieldChange> differ =
+      params::DiffImages(*gateway, expected.bytes, ui::windowFieldLabels(), captions_.lang());
+  Outcome o;
+  o.data.insert(QStringLiteral("differences"), changesJson(differ));
+  if (differ.isEmpty()) {
+    o.ok = true;
+    o.message = QStringLiteral("the gateway holds ") + file;
+  } else {
+    o.message = (differ.size() == 1 ? QStringLiteral("1 field differs: ")
+                                    : QStringLiteral("%1 fields differ: ").arg(differ.size())) +
+                changesText(differ, "gateway", "file");
+  }
+  return o;
 }
 
 }  // namespace gx::cli

@@ -43,6 +43,7 @@ class Session {
   QString password;                              // empty: the window's default
   std::function<bool(const QString&)> confirm;  // asked before a write; null refuses
   std::function<void(const QString&)> progress;
+  QString backupFolder;  // where a write keeps its backup; empty: the window's profile folder
 
   [[nodiscard]] Outcome open(const QString& port);
   [[nodiscard]] Outcome verifyPassword();

@@ -173,6 +173,7 @@ class TstTableFields : public QObject {
     QVERIFY(advanceUntil(window.clock, [&] { return !window.dialogs.shown.empty() && window.fields().isEnabled(QStringLiteral("Button7")); }, 30000));
 
     cli.session.confirm = [](const QString&) { return true; };
+    cli.session.backupFolder = dir.filePath(QStringLiteral("backups"));
     QVERIFY(cli.session.open(QStringLiteral("sim")).ok);
     const cli::Outcome written = cli.session.write(profile);
     QVERIFY2(written.ok, qPrintable(written.message));
