@@ -7,7 +7,10 @@
 #include <QTimer>
 #include <memory>
 
+#include <QDir>
+
 #include "base/clock.h"
+#include "profiles/profilecommands.h"
 #include "link/serialline.h"
 
 namespace gx::cli {
@@ -71,6 +74,14 @@ QString fileFor(const Options& o, const QString& port) {
   return o.file + QLatin1Char('-') + base;
 }
 
+// Fresh gateways share a device ID, and backups are named after it and the
+// second: with several gateways each keeps its backups under its port's name.
+QString backupFolderFor(const Options& o, const QString& port) {
+  if (o.ports.size() < 2) return o.backups;
+  const QString base = o.backups.isEmpty() ? profiles::standardProfileFolders().forSaving() : o.backups;
+  return QDir(base).filePath(port.section(QLatin1Char('/'), -1));
+}
+
 class PortJob final : public QThread {
  public:
   PortJob(const Options& o, QString port, std::function<void(const QString&, const QString&)> progress,
@@ -92,7 +103,7 @@ class PortJob final : public QThread {
     Session s(clock, *line, options_.lang, WaitOnEventLoop);
     const QString port = result.port;
     s.password = options_.password;
-    s.backupFolder = options_.backups;
+    s.backupFolder = backupFolderFor(options_, port);
     s.progress = [this, port](const QString& text) {
       if (progress_) progress_(port, text);
     };

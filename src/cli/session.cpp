@@ -135,12 +135,16 @@ Outcome Session::saveFile(const QString& path, const std::function<void()>& save
   return o;
 }
 
-Outcome Session::read(const QString& out) {
+Outcome Session::readIntoFields() {
   CommForm* c = comm_.get();
   thomepage_r* r = c->command<Slot::homepage_r>();
   if (progress) progress(QStringLiteral("reading the parameters"));
   exchange([c] { ReadGatewaySettings(*c); }, [r] { return r->running(); }, kExchangeLimitMs);
-  const Outcome o = judge(captions_(Txt::MsgSuccess), QStringLiteral("read"));
+  return judge(captions_(Txt::MsgSuccess), QStringLiteral("read"));
+}
+
+Outcome Session::read(const QString& out) {
+  const Outcome o = readIntoFields();
   if (!o.ok) return o;
   return saveFile(out, [this] { xmlc_->SaveGatewayProfile(); }, QStringLiteral("saved"));
 }
@@ -223,6 +227,10 @@ QString changesText(const QList<params::FieldChange>& changes, const char* befor
 }  // namespace
 
 Outcome Session::write(const QString& file) {
+  // As an installer does it in the window: read, load the file, write. What
+  // the file does not carry (hidden settings) keeps the gateway's value.
+  const Outcome read = readIntoFields();
+  if (!read.ok) return read;
   Outcome loaded = loadProfile(file);
   if (!loaded.ok) return loaded;
   const params::FieldLabels& labels = ui::windowFieldLabels();
@@ -275,31 +283,19 @@ Outcome Session::write(const QString& file) {
 }
 
 Outcome Session::verify(const QString& file) {
+  // The file over what the gateway holds, as a write of it would send.
+  const Outcome read = readIntoFields();
+  if (!read.ok) return read;
+  const params::ImageBytes gateway = ParameterImageOf(*comm_).bytes;
   Outcome loaded = loadProfile(file);
   if (!loaded.ok) return loaded;
-  std::optional<params::ImageBytes> gateway;
-  bool done = false;
-  if (progress) progress(QStringLiteral("reading the parameters to compare"));
-  exchange(
-      [&] {
-        params::ReadImageOnly(*comm_, [&](std::optional<params::ImageBytes> image) {
-          gateway = std::move(image);
-          done = true;
-        });
-      },
-      [&] { return !done; }, kExchangeLimitMs);
-  if (!gateway) {
-    Outcome why = judge(kAnyBox, QStringLiteral("verify"));
-    return {false, why.ok ? QStringLiteral("verify: ") + stoppedText() : why.message, {}};
-  }
-  // The file's image over the gateway's: bytes no field holds compare equal.
   params::ParameterImage expected;
-  expected.bytes = *gateway;
+  expected.bytes = gateway;
   mark_ = dialogs_.messages.size();
   if (!params::ShowConversionErrors(dialogs_, [&] { expected.FillFromFields(fields_, dialogs_, captions_.lang()); }))
     return judge(kAnyBox, QStringLiteral("verify: ") + file);
   const QList<params::FieldChange> differ =
-      params::DiffImages(*gateway, expected.bytes, ui::windowFieldLabels(), captions_.lang());
+      params::DiffImages(gateway, expected.bytes, ui::windowFieldLabels(), captions_.lang());
   Outcome o;
   o.data.insert(QStringLiteral("differences"), changesJson(differ));
   if (differ.isEmpty()) {

@@ -74,6 +74,8 @@ class Session {
   [[nodiscard]] QString stoppedText() const;
   [[nodiscard]] Outcome saveFile(const QString& path, const std::function<void()>& save, const QString& what);
   [[nodiscard]] Outcome loadProfile(const QString& file);
+  // The parameter read of the window: the pages show the gateway's image.
+  [[nodiscard]] Outcome readIntoFields();
   [[nodiscard]] Outcome readRecords(bool alarms, const QString& csv);
 
   Clock& clock_;

@@ -145,8 +145,8 @@ class TstTableFields : public QObject {
   }
 
   void writeSendsTheWindowsImage_data() { readSavesTheWindowsProfile_data(); }
-  // A profile of the image loaded and written by each: the gateways end
-  // up holding the same bytes.
+  // An installer's flow in each: read the gateway, load a profile, write.
+  // The gateways end up holding the same bytes.
   void writeSendsTheWindowsImage() {
     QFETCH(Lang, lang);
     QFETCH(quint32, seed);
@@ -166,6 +166,8 @@ class TstTableFields : public QObject {
 
     window.fields().setText(QStringLiteral("cbb114"), QStringLiteral("sim"));
     window.click("btn44");
+    window.click("Button9");
+    QVERIFY(advanceUntil(window.clock, [&] { return !window.dialogs.shown.empty(); }, 20000));
     window.dialogs.files.push_back(profile);
     window.click("Button6");
     window.dialogs.shown.clear();

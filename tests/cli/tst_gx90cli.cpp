@@ -1,0 +1,192 @@
+// gx90cli as an installer runs it: the program against gx90sim programs
+// over pseudo-terminals, one of them a silent gateway.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+struct Run {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+Run runCli(const QStringList& args) {
+  QProcess p;
+  p.setStandardInputFile(QProcess::nullDevice());  // no terminal to ask on
+  p.start(QStringLiteral(GX90CLI_PATH), args);
+  if (!p.waitForFinished(30000)) p.kill();
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString describe(const Run& r) { return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(r.exitCode).arg(r.out, r.err); }
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TstGx90Cli : public QObject {
+  Q_OBJECT
+ private:
+  QTemporaryDir dir_;
+  std::vector<std::unique_ptr<QProcess>> sims_;
+  QString a_, b_, silent_;
+
+  QString startSim(const QString& name, bool silent) {
+    const QString link = dir_.filePath(name);
+    auto p = std::make_unique<QProcess>();
+    QStringList args{QStringLiteral("--link"), link, QStringLiteral("--no-pacing")};
+    if (silent) args << QStringLiteral("--silent");
+    p->start(QStringLiteral(GX90SIM_PATH), args);
+    if (!p->waitForStarted() || !p->waitForReadyRead(5000)) return {};
+    sims_.push_back(std::move(p));
+    return link;
+  }
+  QString file(const QString& name) const { return dir_.filePath(name); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    a_ = startSim(QStringLiteral("gwA"), false);
+    b_ = startSim(QStringLiteral("gwB"), false);
+    silent_ = startSim(QStringLiteral("gwC"), true);
+    QVERIFY(!a_.isEmpty() && !b_.isEmpty() && !silent_.isEmpty());
+    QTRY_VERIFY(QFileInfo(a_).isSymLink() && QFileInfo(b_).isSymLink() && QFileInfo(silent_).isSymLink());
+  }
+  void cleanupTestCase() {
+    for (auto& p : sims_) {
+      p->terminate();
+      p->waitForFinished(3000);
+    }
+  }
+
+  // Read to a file, change a field, verify names it, write it to two
+  // gateways at once, verify again: the forms an installer types, options first.
+  void readWriteVerify() {
+    const QString original = file(QStringLiteral("read.xml"));
+    Run r = runCli({QStringLiteral("--port"), a_, QStringLiteral("read"), QStringLiteral("--out"), original});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    QByteArray profile = readAll(original);
+    const QRegularExpression id(QStringLiteral("<1-2-DeviceId>(\\d+)</1-2-DeviceId>"));
+    const QRegularExpressionMatch m = id.match(QString::fromUtf8(profile));
+    QVERIFY2(m.hasMatch(), profile.left(300).constData());
+    const QString oldId = m.captured(1), newId = QString::number(oldId.toInt() + 4711);
+
+    const QString changed = file(QStringLiteral("changed.xml"));
+    {
+      QFile f(changed);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QString::fromUtf8(profile).replace(id, QStringLiteral("<1-2-DeviceId>%1</1-2-DeviceId>").arg(newId)).toUtf8());
+    }
+    r = runCli({QStringLiteral("--port"), a_, QStringLiteral("verify"), changed});
+    QVERIFY2(r.exitCode == 1, qPrintable(describe(r)));
+    QVERIFY2(r.out.contains(QStringLiteral("Gateway Device ID")) && r.out.contains(QStringLiteral("'%1'").arg(oldId)) &&
+                 r.out.contains(QStringLiteral("'%1'").arg(newId)),
+             qPrintable(describe(r)));
+    r = runCli({QStringLiteral("--port"), a_, QStringLiteral("verify"), original});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+
+    const QString backups = file(QStringLiteral("backups"));
+    r = runCli({QStringLiteral("--port"), a_, QStringLiteral("--port"), b_, QStringLiteral("--yes"),
+                QStringLiteral("--backups"), backups, QStringLiteral("write"), changed});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    // One backup per gateway, each under its port's name: fresh gateways share a device ID.
+    for (const QString& port : {a_, b_}) {
+      const QStringList kept = QDir(QDir(backups).filePath(QFileInfo(port).fileName())).entryList(QDir::Files);
+      QCOMPARE(kept.size(), 1);
+    }
+    for (const QString& port : {a_, b_}) {
+      r = runCli({QStringLiteral("verify"), changed, QStringLiteral("--port"), port});
+      QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    }
+    // A read after the write gives the written file back, byte for byte.
+    const QString again = file(QStringLiteral("again.xml"));
+    r = runCli({QStringLiteral("--port"), b_, QStringLiteral("read"), QStringLiteral("--out"), again});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    QCOMPARE(readAll(again), readAll(changed));
+  }
+
+  // Three gateways at once, one silent: its failure in the summary and the
+  // exit code, the other two done, each with its own file.
+  void manyGatewaysOneSilent() {
+    const QString out = file(QStringLiteral("many.xml"));
+    const Run r = runCli({QStringLiteral("--json"), QStringLiteral("--port"), a_, QStringLiteral("--port"), silent_,
+                          QStringLiteral("--port"), b_, QStringLiteral("read"), QStringLiteral("--out"), out});
+    QVERIFY2(r.exitCode == 1, qPrintable(describe(r)));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + r.out));
+    QCOMPARE(doc[QLatin1String("ok")].toBool(true), false);
+    const QJsonArray results = doc[QLatin1String("results")].toArray();
+    QCOMPARE(results.size(), 3);
+    const struct {
+      QString port;
+      bool ok;
+    } expected[] = {{a_, true}, {silent_, false}, {b_, true}};
+    for (int i = 0; i < 3; ++i) {
+      const QJsonObject o = results[i].toObject();
+      QCOMPARE(o[QLatin1String("port")].toString(), expected[i].port);
+      QVERIFY2(o[QLatin1String("ok")].toBool() == expected[i].ok, qPrintable(o[QLatin1String("message")].toString()));
+      const QString written = o[QLatin1String("file")].toString();
+      QVERIFY(written != out);
+      QCOMPARE(QFileInfo::exists(written), expected[i].ok);
+      QVERIFY(o[QLatin1String("seconds")].toDouble() > 0);
+    }
+    QVERIFY(results[1].toObject()[QLatin1String("message")].toString().contains(QLatin1String("timeout")));
+
+    // The same as a table for a person: every port once, the silent one failed.
+    const Run table = runCli({QStringLiteral("--port"), silent_, QStringLiteral("--port"), a_, QStringLiteral("info")});
+    QVERIFY2(table.exitCode == 1, qPrintable(describe(table)));
+    const QStringList lines = table.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[1].startsWith(silent_) && lines[1].contains(QLatin1String("FAILED")), qPrintable(table.out));
+    QVERIFY2(lines[2].startsWith(a_) && lines[2].contains(QLatin1String(" ok ")), qPrintable(table.out));
+  }
+
+  // Mistakes end at once with one line on stderr, nothing on stdout and no
+  // gateway touched.
+  void refusals_data() {
+    QTest::addColumn<QStringList>("args");
+    const QString f = QStringLiteral("x.xml");
+    QTest::newRow("no port") << QStringList{QStringLiteral("read"), QStringLiteral("--out"), f};
+    QTest::newRow("no such port") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/gx90-no-such-port"),
+                                                 QStringLiteral("read"), QStringLiteral("--out"), f};
+    QTest::newRow("write without --yes or a terminal")
+        << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("write"), QStringLiteral("@profile")};
+    QTest::newRow("no such profile") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("verify"),
+                                                    QStringLiteral("/nonexistent/profile.xml")};
+    QTest::newRow("read without --out") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("read")};
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("frobnicate")};
+    QTest::newRow("unknown language") << QStringList{QStringLiteral("--lang"), QStringLiteral("fr"), QStringLiteral("info")};
+    QTest::newRow("time without --set") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("time")};
+  }
+  void refusals() {
+    QFETCH(QStringList, args);
+    const QString profile = file(QStringLiteral("refusal.xml"));
+    Run r = runCli({QStringLiteral("--port"), a_, QStringLiteral("read"), QStringLiteral("--out"), profile});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    const QByteArray before = readAll(profile);
+    args.replaceInStrings(QStringLiteral("@A"), a_);
+    args.replaceInStrings(QStringLiteral("@profile"), profile);
+    r = runCli(args);
+    QVERIFY2(r.exitCode != 0 && r.exitCode != -1, qPrintable(describe(r)));
+    QVERIFY2(r.out.isEmpty(), qPrintable(describe(r)));
+    QVERIFY2(r.err.startsWith(QLatin1String("gx90cli: ")) && r.err.count(QLatin1Char('\n')) == 1, qPrintable(describe(r)));
+    r = runCli({QStringLiteral("--port"), a_, QStringLiteral("verify"), profile});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    QCOMPARE(readAll(profile), before);
+  }
+};
+
+QTEST_GUILESS_MAIN(TstGx90Cli)
+#include "tst_gx90cli.moc"
