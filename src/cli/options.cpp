@@ -114,7 +114,8 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
       return fail(QStringLiteral("unknown option ") + a + QStringLiteral(" (gx90cli --help lists them)"));
     } else if (!command) {
       command = findCommand(a);
-      if (!command) return fail(QStringLiteral("unknown command ") + a + QStringLiteral(" (gx90cli --help lists them)"));
+      if (!command)
+        return fail(QStringLiteral("unknown command ") + a + QStringLiteral(" (gx90cli --help lists them)"));
     } else {
       positional << a;
     }
@@ -123,7 +124,8 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
   o.command = command->command;
   const QString cmd = QString::fromLatin1(command->name);
   if (!command->fileOption) {
-    if (!positional.isEmpty()) return fail(cmd + QStringLiteral(" takes no file: ") + positional.join(QLatin1Char(' ')));
+    if (!positional.isEmpty())
+      return fail(cmd + QStringLiteral(" takes no file: ") + positional.join(QLatin1Char(' ')));
   } else if (command->fileOption[0] == 0) {
     if (positional.size() != 1) return fail(cmd + QStringLiteral(" takes one profile file"));
     o.file = positional.first();

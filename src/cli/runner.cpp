@@ -1,5 +1,6 @@
 #include "cli/runner.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -7,11 +8,9 @@
 #include <QTimer>
 #include <memory>
 
-#include <QDir>
-
 #include "base/clock.h"
-#include "profiles/profilecommands.h"
 #include "link/serialline.h"
+#include "profiles/profilecommands.h"
 
 namespace gx::cli {
 
@@ -174,7 +173,9 @@ QJsonObject SummaryJson(const Options& o, const std::vector<PortResult>& results
     list.append(j);
     all = all && r.ok;
   }
-  return {{QStringLiteral("command"), CommandName(o.command)}, {QStringLiteral("ok"), all}, {QStringLiteral("results"), list}};
+  return {{QStringLiteral("command"), CommandName(o.command)},
+          {QStringLiteral("ok"), all},
+          {QStringLiteral("results"), list}};
 }
 
 }  // namespace gx::cli

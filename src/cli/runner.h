@@ -27,9 +27,9 @@ struct PortResult {
 
 // One thread per port; returns when every one has ended, in the order of the ports.
 // progress and confirm are called from the workers' threads.
-[[nodiscard]] std::vector<PortResult> RunOnPorts(const Options& options,
-                                                 const std::function<void(const QString& port, const QString&)>& progress,
-                                                 const std::function<bool(const QString& port, const QString&)>& confirm);
+[[nodiscard]] std::vector<PortResult> RunOnPorts(
+    const Options& options, const std::function<void(const QString& port, const QString&)>& progress,
+    const std::function<bool(const QString& port, const QString&)>& confirm);
 
 // The summary as a text table, and as the --json document.
 [[nodiscard]] QString SummaryTable(const std::vector<PortResult>& results);

@@ -49,8 +49,7 @@ Session::Session(Clock& clock, SerialLine& line, Lang lang, Wait wait)
   app::CreateCommandObjects(*comm_);
   ShowConnectionPane(fields_, captions_, false);  // as the window's caption pass leaves it
   auto now = [&clock] { return clock.now(); };
-  xmlc_ = std::make_unique<txmlc>(fields_, dialogs_, captions_, now,
-                                  [](FieldAccess& f) { ResetParameterFields(f); });
+  xmlc_ = std::make_unique<txmlc>(fields_, dialogs_, captions_, now, [](FieldAccess& f) { ResetParameterFields(f); });
   csv_ = std::make_unique<CsvExport>(fields_, dialogs_, captions_, now);
   dialogs_.answerQuestion = [this](const QString& question) { return confirm && confirm(question); };
 }
@@ -146,11 +145,13 @@ Outcome Session::readIntoFields() {
 Outcome Session::read(const QString& out) {
   const Outcome o = readIntoFields();
   if (!o.ok) return o;
-  return saveFile(out, [this] { xmlc_->SaveGatewayProfile(); }, QStringLiteral("saved"));
+  return saveFile(
+      out, [this] { xmlc_->SaveGatewayProfile(); }, QStringLiteral("saved"));
 }
 
 Outcome Session::loadProfile(const QString& file) {
-  return saveFile(file, [this] { xmlc_->LoadGatewayProfile(); }, QStringLiteral("loaded"));
+  return saveFile(
+      file, [this] { xmlc_->LoadGatewayProfile(); }, QStringLiteral("loaded"));
 }
 
 Outcome Session::setTime() {
@@ -168,8 +169,8 @@ Outcome Session::setTime() {
 Outcome Session::readRecords(bool alarms, const QString& csv) {
   CommForm* c = comm_.get();
   const RecordPage page = alarms ? RecordPage::Alarm : RecordPage::History;
-  thistoryface* reader = alarms ? static_cast<thistoryface*>(c->command<Slot::alarmRecord>())
-                                 : c->command<Slot::historyface>();
+  thistoryface* reader =
+      alarms ? static_cast<thistoryface*>(c->command<Slot::alarmRecord>()) : c->command<Slot::historyface>();
   const QString what = alarms ? QStringLiteral("alarms") : QStringLiteral("history");
   if (progress) progress(QStringLiteral("reading the ") + what);
   exchange([c, page] { ReadAllRecordsOf(*c, page); }, [reader] { return reader->reading() || reader->running(); },
@@ -186,10 +187,11 @@ Outcome Session::alarms(const QString& csv) { return readRecords(true, csv); }
 
 Outcome Session::terminal(int number, const QString& out) {
   if (number < kx2::kFirstTerminal || number > kx2::kLastTerminal)
-    return {false, QStringLiteral("terminal %1: the terminals are numbered %2 to %3")
-                       .arg(number)
-                       .arg(kx2::kFirstTerminal)
-                       .arg(kx2::kLastTerminal),
+    return {false,
+            QStringLiteral("terminal %1: the terminals are numbered %2 to %3")
+                .arg(number)
+                .arg(kx2::kFirstTerminal)
+                .arg(kx2::kLastTerminal),
             {}};
   CommForm* c = comm_.get();
   tsingleregisterKx2* reader = c->command<Slot::singleregisterKx2>();
@@ -198,7 +200,8 @@ Outcome Session::terminal(int number, const QString& out) {
   exchange([c] { ReadKxTh(*c); }, [reader] { return reader->running(); }, kExchangeLimitMs);
   const Outcome o = judge(captions_(Txt::MsgSuccess), QStringLiteral("terminal %1").arg(number));
   if (!o.ok) return o;
-  return saveFile(out, [this] { xmlc_->SaveTerminalProfile(); }, QStringLiteral("saved"));
+  return saveFile(
+      out, [this] { xmlc_->SaveTerminalProfile(); }, QStringLiteral("saved"));
 }
 
 namespace {
@@ -248,8 +251,7 @@ Outcome Session::write(const QString& file) {
   if (!result->backupPath.isEmpty()) o.data.insert(QStringLiteral("backup"), result->backupPath);
   const QString changed = result->changes.size() == 1 ? QStringLiteral("1 field changed")
                                                       : QStringLiteral("%1 fields changed").arg(result->changes.size());
-  const QString backup =
-      result->backupPath.isEmpty() ? QString() : QStringLiteral(", backup ") + result->backupPath;
+  const QString backup = result->backupPath.isEmpty() ? QString() : QStringLiteral(", backup ") + result->backupPath;
   switch (result->end) {
     case End::Verified:
       o = {true, QStringLiteral("written and verified, ") + changed + backup, o.data};

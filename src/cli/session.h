@@ -40,7 +40,7 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   // Settings of the run, set before the first command.
-  QString password;                              // empty: the window's default
+  QString password;                             // empty: the window's default
   std::function<bool(const QString&)> confirm;  // asked before a write; null refuses
   std::function<void(const QString&)> progress;
   QString backupFolder;  // where a write keeps its backup; empty: the window's profile folder

@@ -49,8 +49,10 @@ TableFields::TableFields(const Captions& captions) : captions_(captions) {
           // The caption pass gives the items of the language, keeping the index.
           c.items = itemList(d.itemsInCaptionSet ? d.items[l] : d.items[0]);
           c.index = d.selected < int(c.items.size()) ? d.selected : -1;
-          if (c.index >= 0) c.text = c.items[c.index];
-          else if (d.kind == Kind::Combo && d.text && !d.itemsInCaptionSet) c.text = utf8(d.text);
+          if (c.index >= 0)
+            c.text = c.items[c.index];
+          else if (d.kind == Kind::Combo && d.text && !d.itemsInCaptionSet)
+            c.text = utf8(d.text);
           break;
         case Kind::Check:
           c.shape = Shape::Check;
@@ -115,7 +117,8 @@ TableFields::TableFields(const Captions& captions) : captions_(captions) {
   setText(QStringLiteral("Button12"), captions(Txt::TxtEditStart));
   for (const params::BoxAndField& p : params::kEnabledWhileTicked)
     setEnabled(QString::fromLatin1(p.field), checked(QString::fromLatin1(p.box)));
-  setEnabled(QString::fromLatin1(params::kPollingPeriod.field), checked(QString::fromLatin1(params::kPollingPeriod.box)));
+  setEnabled(QString::fromLatin1(params::kPollingPeriod.field),
+             checked(QString::fromLatin1(params::kPollingPeriod.box)));
 }
 
 void TableFields::report(const QString& name) const {
@@ -328,7 +331,8 @@ void TableFields::boxChanged(const QString& box, bool on) {
   }
   for (int r = 1; r <= 10; ++r) {
     if (box != QLatin1String(params::kSelectAll[r - 1])) continue;
-    for (int k = 0; k < 9; ++k) setChecked(QStringLiteral("rzchckbx%1").arg(params::kFirstEventBox + 9 * (r - 1) + k), on);
+    for (int k = 0; k < 9; ++k)
+      setChecked(QStringLiteral("rzchckbx%1").arg(params::kFirstEventBox + 9 * (r - 1) + k), on);
   }
 }
 
@@ -336,8 +340,8 @@ void TableFields::textChanged(const QString& edit) {
   const QString t = text(edit);
   for (const char* v : params::kVerifyTimes)
     if (edit == QLatin1String(v) && t == QLatin1String("-")) setText(edit, QString());
-  if (edit == QLatin1String(params::kPollingPeriod.field) && !checked(QString::fromLatin1(params::kPollingPeriod.box)) &&
-      t != QLatin1String(params::kFixedPollingPeriod))
+  if (edit == QLatin1String(params::kPollingPeriod.field) &&
+      !checked(QString::fromLatin1(params::kPollingPeriod.box)) && t != QLatin1String(params::kFixedPollingPeriod))
     setText(edit, QString::fromLatin1(params::kFixedPollingPeriod));
 }
 

@@ -42,7 +42,8 @@ QStringList checkColumns(const char* grid) {
 QString firstItem(const char* grid, const char* column) {
   if (const GridDef* d = gridDef(grid))
     for (const ColumnDef& c : d->columns)
-      if (qstrcmp(c.name, column) == 0 && c.items[0]) return QString::fromUtf8(c.items[0]).section(QLatin1Char('|'), 0, 0);
+      if (qstrcmp(c.name, column) == 0 && c.items[0])
+        return QString::fromUtf8(c.items[0]).section(QLatin1Char('|'), 0, 0);
   return {};
 }
 
@@ -67,10 +68,10 @@ void setUpInputOutput(FieldAccess& f, const Captions& tr, const WhenMade& whenMa
   const struct {
     const char* edit;
     QString text;
-  } texts[] = {{"edt20", tr(Txt::TxtAlarm)},    {"edt21", tr(Txt::TxtAlarm)},    {"edt22", tr(Txt::TxtAlarm)},
-               {"edt23", tr(Txt::TxtAlarm)},    {"edt24", tr(Txt::TxtRecovery)}, {"edt25", tr(Txt::TxtRecovery)},
-               {"edt26", tr(Txt::TxtRecovery)}, {"edt27", tr(Txt::TxtRecovery)}, {"edt39", tr(Txt::TxtOpen)},
-               {"edt46", tr(Txt::TxtOpen)},     {"edt38", tr(Txt::TxtClose)},    {"edt47", tr(Txt::TxtClose)},
+  } texts[] = {{"edt20", tr(Txt::TxtAlarm)},        {"edt21", tr(Txt::TxtAlarm)},       {"edt22", tr(Txt::TxtAlarm)},
+               {"edt23", tr(Txt::TxtAlarm)},        {"edt24", tr(Txt::TxtRecovery)},    {"edt25", tr(Txt::TxtRecovery)},
+               {"edt26", tr(Txt::TxtRecovery)},     {"edt27", tr(Txt::TxtRecovery)},    {"edt39", tr(Txt::TxtOpen)},
+               {"edt46", tr(Txt::TxtOpen)},         {"edt38", tr(Txt::TxtClose)},       {"edt47", tr(Txt::TxtClose)},
                {"edt40", relay + QLatin1Char('1')}, {"edt45", relay + QLatin1Char('2')}};
   for (const auto& t : texts) whenMade(t.edit, [&f, e = t.edit, v = t.text] { f.setText(name(e), v); });
 }
@@ -169,8 +170,7 @@ void SetUpFieldValues(FieldAccess& f, const Captions& tr, const WhenMade& whenMa
   setUpSlaveType(f, whenMade);
   setUpListsAndRecords(f, whenMade);
   FillRegisterNames(f, tr);
-  for (const char* n : {"RzComboBox1", "ComboBox2"})
-    whenMade(n, [&f, n] { f.setItems(name(n), numbers(1, 100), 0); });
+  for (const char* n : {"RzComboBox1", "ComboBox2"}) whenMade(n, [&f, n] { f.setItems(name(n), numbers(1, 100), 0); });
   setUpSlave2(f, tr);
 }
 

@@ -26,7 +26,9 @@ Run runCli(const QStringList& args) {
           QString::fromUtf8(p.readAllStandardError())};
 }
 
-QString describe(const Run& r) { return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(r.exitCode).arg(r.out, r.err); }
+QString describe(const Run& r) {
+  return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(r.exitCode).arg(r.out, r.err);
+}
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
@@ -86,7 +88,9 @@ class TstGx90Cli : public QObject {
     {
       QFile f(changed);
       QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write(QString::fromUtf8(profile).replace(id, QStringLiteral("<1-2-DeviceId>%1</1-2-DeviceId>").arg(newId)).toUtf8());
+      f.write(QString::fromUtf8(profile)
+                  .replace(id, QStringLiteral("<1-2-DeviceId>%1</1-2-DeviceId>").arg(newId))
+                  .toUtf8());
     }
     r = runCli({QStringLiteral("--port"), a_, QStringLiteral("verify"), changed});
     QVERIFY2(r.exitCode == 1, qPrintable(describe(r)));
@@ -161,14 +165,19 @@ class TstGx90Cli : public QObject {
     QTest::newRow("no port") << QStringList{QStringLiteral("read"), QStringLiteral("--out"), f};
     QTest::newRow("no such port") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/gx90-no-such-port"),
                                                  QStringLiteral("read"), QStringLiteral("--out"), f};
-    QTest::newRow("write without --yes or a terminal")
-        << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("write"), QStringLiteral("@profile")};
-    QTest::newRow("no such profile") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("verify"),
+    QTest::newRow("write without --yes or a terminal") << QStringList{
+        QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("write"), QStringLiteral("@profile")};
+    QTest::newRow("no such profile") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
+                                                    QStringLiteral("verify"),
                                                     QStringLiteral("/nonexistent/profile.xml")};
-    QTest::newRow("read without --out") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("read")};
-    QTest::newRow("unknown command") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("frobnicate")};
-    QTest::newRow("unknown language") << QStringList{QStringLiteral("--lang"), QStringLiteral("fr"), QStringLiteral("info")};
-    QTest::newRow("time without --set") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("time")};
+    QTest::newRow("read without --out") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
+                                                       QStringLiteral("read")};
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
+                                                    QStringLiteral("frobnicate")};
+    QTest::newRow("unknown language") << QStringList{QStringLiteral("--lang"), QStringLiteral("fr"),
+                                                     QStringLiteral("info")};
+    QTest::newRow("time without --set") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
+                                                       QStringLiteral("time")};
   }
   void refusals() {
     QFETCH(QStringList, args);
@@ -181,7 +190,8 @@ class TstGx90Cli : public QObject {
     r = runCli(args);
     QVERIFY2(r.exitCode != 0 && r.exitCode != -1, qPrintable(describe(r)));
     QVERIFY2(r.out.isEmpty(), qPrintable(describe(r)));
-    QVERIFY2(r.err.startsWith(QLatin1String("gx90cli: ")) && r.err.count(QLatin1Char('\n')) == 1, qPrintable(describe(r)));
+    QVERIFY2(r.err.startsWith(QLatin1String("gx90cli: ")) && r.err.count(QLatin1Char('\n')) == 1,
+             qPrintable(describe(r)));
     r = runCli({QStringLiteral("--port"), a_, QStringLiteral("verify"), profile});
     QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
     QCOMPARE(readAll(profile), before);

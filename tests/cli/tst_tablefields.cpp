@@ -21,7 +21,9 @@ using namespace gx;
 
 namespace {
 
-const char* languageName(Lang lang) { return lang == Lang::Chinese ? "Chinese (Simplified, China)" : "English (United States)"; }
+const char* languageName(Lang lang) {
+  return lang == Lang::Chinese ? "Chinese (Simplified, China)" : "English (United States)";
+}
 
 bool advanceUntil(VirtualClock& clock, const std::function<bool()>& done, int limitMs) {
   for (int t = 0; t < limitMs && !done(); ++t) clock.advanceMs(1);
@@ -47,7 +49,8 @@ struct Cli {
   sim::SimLine line{clock, &gateway};
   cli::Session session;
   explicit Cli(Lang lang)
-      : session(clock, line, lang, [this](const std::function<bool()>& done, int ms) { return advanceUntil(clock, done, ms); }) {}
+      : session(clock, line, lang,
+                [this](const std::function<bool()>& done, int ms) { return advanceUntil(clock, done, ms); }) {}
 };
 
 QByteArray imageOfSeed(quint32 seed) {
@@ -77,9 +80,11 @@ class TstTableFields : public QObject {
     QStringList differ;
     for (const QString& name : ui::windowFieldNames()) {
       if (name.contains(QLatin1Char('.')) || ui::gridDef(name.toStdString())) continue;
-      if (w.text(name) != fields.text(name)) differ << name + QStringLiteral(" text '%1' / '%2'").arg(w.text(name), fields.text(name));
+      if (w.text(name) != fields.text(name))
+        differ << name + QStringLiteral(" text '%1' / '%2'").arg(w.text(name), fields.text(name));
       if (w.checked(name) != fields.checked(name)) differ << name + QStringLiteral(" checked");
-      if (w.index(name) != fields.index(name)) differ << name + QStringLiteral(" index %1 / %2").arg(w.index(name)).arg(fields.index(name));
+      if (w.index(name) != fields.index(name))
+        differ << name + QStringLiteral(" index %1 / %2").arg(w.index(name)).arg(fields.index(name));
       if (w.isEnabled(name) != fields.isEnabled(name)) differ << name + QStringLiteral(" enabled");
       if (w.itemCount(name) != fields.itemCount(name)) differ << name + QStringLiteral(" items");
       if (w.fieldCaption(name) != fields.fieldCaption(name)) differ << name + QStringLiteral(" caption");
@@ -127,7 +132,8 @@ class TstTableFields : public QObject {
     window.fields().setText(QStringLiteral("cbb114"), QStringLiteral("sim"));
     window.click("btn44");
     window.click("Button9");
-    QVERIFY(advanceUntil(window.clock, [&] { return !window.dialogs.shown.empty(); }, 20000));
+    QVERIFY(advanceUntil(
+        window.clock, [&] { return !window.dialogs.shown.empty(); }, 20000));
     QCOMPARE(window.dialogs.take(), QStringLiteral("box:") + window.app.captions()(Txt::MsgSuccess));
     window.dialogs.files.push_back(windowFile);
     window.click("Button5");
@@ -167,12 +173,15 @@ class TstTableFields : public QObject {
     window.fields().setText(QStringLiteral("cbb114"), QStringLiteral("sim"));
     window.click("btn44");
     window.click("Button9");
-    QVERIFY(advanceUntil(window.clock, [&] { return !window.dialogs.shown.empty(); }, 20000));
+    QVERIFY(advanceUntil(
+        window.clock, [&] { return !window.dialogs.shown.empty(); }, 20000));
     window.dialogs.files.push_back(profile);
     window.click("Button6");
     window.dialogs.shown.clear();
     window.click("Button7");
-    QVERIFY(advanceUntil(window.clock, [&] { return !window.dialogs.shown.empty() && window.fields().isEnabled(QStringLiteral("Button7")); }, 30000));
+    QVERIFY(advanceUntil(
+        window.clock,
+        [&] { return !window.dialogs.shown.empty() && window.fields().isEnabled(QStringLiteral("Button7")); }, 30000));
 
     cli.session.confirm = [](const QString&) { return true; };
     cli.session.backupFolder = dir.filePath(QStringLiteral("backups"));

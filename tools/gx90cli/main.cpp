@@ -63,10 +63,11 @@ int main(int argc, char** argv) {
   if (o.command == Command::Ports) {
     const QStringList ports = listSystemPorts();
     if (o.json)
-      say(stdout, QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("command"), QStringLiteral("ports")},
-                                                              {QStringLiteral("ports"), QJsonArray::fromStringList(ports)}})
-                                        .toJson(QJsonDocument::Compact)) +
-                      QLatin1Char('\n'));
+      say(stdout,
+          QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("command"), QStringLiteral("ports")},
+                                                      {QStringLiteral("ports"), QJsonArray::fromStringList(ports)}})
+                                .toJson(QJsonDocument::Compact)) +
+              QLatin1Char('\n'));
     else
       for (const QString& p : ports) say(stdout, p + QLatin1Char('\n'));
     return 0;
@@ -91,8 +92,8 @@ int main(int argc, char** argv) {
   bool all = true;
   for (const PortResult& r : results) all = all && r.ok;
   if (o.json)
-    say(stdout, QString::fromUtf8(QJsonDocument(SummaryJson(o, results)).toJson(QJsonDocument::Compact)) +
-                    QLatin1Char('\n'));
+    say(stdout,
+        QString::fromUtf8(QJsonDocument(SummaryJson(o, results)).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
   else
     say(stdout, SummaryTable(results));
   return all ? 0 : 1;
