@@ -41,7 +41,7 @@ bool portExists(const QString& port) {
 
 bool askOnTerminal(const QString& port, const QString& question) {
   QMutexLocker lock(&terminalLock);
-  say(stderr, port + QStringLiteral(": ") + question + QStringLiteral("\nWrite? [y/N] "));
+  say(stderr, port + QStringLiteral(": ") + question + QStringLiteral(" [y/N] "));
   char answer[64] = {};
   if (!std::fgets(answer, sizeof answer, stdin)) return false;
   return answer[0] == 'y' || answer[0] == 'Y';
