@@ -2,12 +2,15 @@
 // and the same profile file from a read of the same gateway image.
 #include <QAbstractButton>
 #include <QRandomGenerator>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "base/virtualclock.h"
 #include "cli/session.h"
 #include "cli/tablefields.h"
 #include "params/homepage.h"
+#include "params/safewrite.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"
 #include "support/memoryfields.h"
@@ -65,6 +68,13 @@ QByteArray imageOfSeed(quint32 seed) {
 class TstTableFields : public QObject {
   Q_OBJECT
  private slots:
+  void initTestCase() {
+    // The window's write keeps no backup beside the test program; its
+    // settings go to the test location.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings settings;
+    params::SaveSafeWriteSteps(settings, {.diff = true, .backup = false, .verify = true});
+  }
   void startsAsTheWindow_data() {
     QTest::addColumn<Lang>("lang");
     QTest::newRow("English") << Lang::English;
