@@ -91,6 +91,8 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
         if (v.trimmed().isEmpty()) return fail(QStringLiteral("--port needs a port name"));
         if (!o.ports.contains(v)) o.ports << v;
       } else if (name == QLatin1String("--password")) {
+        // The device compares four characters; a longer text would pass on its first four.
+        if (v.isEmpty() || v.size() > 4) return fail(QStringLiteral("--password takes 1 to 4 characters"));
         o.password = v;
       } else if (name == QLatin1String("--lang")) {
         if (v == QLatin1String("en"))

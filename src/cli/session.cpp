@@ -98,7 +98,8 @@ Outcome Session::open(const QString& port) {
   fields_.setText(QStringLiteral("cbb114"), port);
   comm_->TogglePort();
   if (comm_->opencom->isOpen()) return {true, QStringLiteral("port open"), {}};
-  return judge(QStringLiteral("-"), QStringLiteral("cannot open ") + port);
+  const Outcome why = judge(kAnyBox, QStringLiteral("cannot open ") + port);  // the error box says why
+  return {false, why.message, {}};
 }
 
 Outcome Session::verifyPassword() {

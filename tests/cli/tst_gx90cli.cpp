@@ -176,6 +176,9 @@ class TstGx90Cli : public QObject {
                                                     QStringLiteral("frobnicate")};
     QTest::newRow("unknown language") << QStringList{QStringLiteral("--lang"), QStringLiteral("fr"),
                                                      QStringLiteral("info")};
+    QTest::newRow("password longer than the device's")
+        << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("--password"),
+                       QStringLiteral("90681"), QStringLiteral("password")};
     QTest::newRow("time without --set") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
                                                        QStringLiteral("time")};
   }
