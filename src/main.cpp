@@ -14,6 +14,7 @@
 #include "base/clock.h"
 #include "base/codepage.h"
 #include "base/fields.h"
+#include "base/userprefs.h"
 #include "link/portlist.h"
 #include "link/serialline.h"
 #include "records/recordgrids.h"
@@ -117,7 +118,10 @@ int main(int argc, char** argv) {
   } else {
     line = gx::makeQtSerialLine();
   }
-  gx::MainApp main({clock, dialogs, *line, gx::systemLanguageName()});
+  // Pictures neither follow nor change the user's last port.
+  gx::SettingsPrefs settings;
+  const bool remember = !demoRead && !cli.isSet(screenshot);
+  gx::MainApp main({clock, dialogs, *line, gx::systemLanguageName(), remember ? &settings : nullptr});
   boxes.setParent(&main.form1());
 
   if (cli.isSet(portOption)) {

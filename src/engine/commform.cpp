@@ -22,7 +22,7 @@ const std::array<const char*, 39>& transactionButtons() {
 }
 
 CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLine& line)
-    : fields(f), dialogs(d), captions(c), clock(clk), showinf(f), monitor_(f, clk) {
+    : fields(f), dialogs(d), captions(c), clock(clk), showinf(f), traffic(clk), monitor_(f, clk) {
   tmr1 = clock.createTimer(2000, false);
   tmr2 = clock.createTimer(800, false);
   tmr3 = clock.createTimer(2000, false);
@@ -47,6 +47,9 @@ CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLi
       },
       [this](const QString& text) { monitor_.ShowFlushedText(text); },
       [this](int channel, const QString& payload) { monitor_.ShowDebugRecord(channel, payload); }});
+
+  opencom->setTap(&traffic);
+  recclass->setTap(&traffic);
 
   tmr1->onTick = [this] { tmr1Timer(); };
   tmr2->onTick = [this] { recclass->FlushTimerTick(); };
@@ -87,6 +90,10 @@ void CommForm::tmr1Timer() {
 }
 
 void CommForm::TogglePort() { portView_->TogglePort(); }
+
+void CommForm::RescanPorts() { portView_->RescanPorts(); }
+
+void CommForm::UsePrefs(UserPrefs* prefs) { portView_->UsePrefs(prefs); }
 
 void CommForm::tmr5Timer() {
   ++counterC;
