@@ -137,13 +137,12 @@ TrafficDecoded decodeTraffic(const QByteArray& bytes) {
 }
 
 QString trafficText(const QByteArray& bytes, const TrafficDecoded& d) {
+  // As hex dumps do: a dot for what is no printable character, which a
+  // binary block is mostly made of (the symbols for control characters are
+  // missing from many fonts; the code page makes 0xFF a private-use character).
   QString s = codepage::toUnicode(bytes.mid(d.dataStart, d.dataSize));
-  for (QChar& c : s) {
-    if (c.unicode() < 0x20)
-      c = QChar(char16_t(0x2400 + c.unicode()));
-    else if (c.unicode() == 0x7F)
-      c = QChar(char16_t(0x2421));
-  }
+  for (QChar& c : s)
+    if (!c.isPrint() || c == QChar::ReplacementCharacter) c = QLatin1Char('.');
   return s;
 }
 

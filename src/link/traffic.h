@@ -78,8 +78,8 @@ struct TrafficDecoded {
 };
 
 [[nodiscard]] TrafficDecoded decodeTraffic(const QByteArray& bytes);
-// The shown bytes as text: code page 936, control characters as their
-// visible symbols (CR as U+240D ...).
+// The shown bytes as text: code page 936, a dot for each control character
+// and each byte that is no character.
 [[nodiscard]] QString trafficText(const QByteArray& bytes, const TrafficDecoded& d);
 // " 23 01 ..." without the leading blank.
 [[nodiscard]] QString trafficHex(const QByteArray& bytes);

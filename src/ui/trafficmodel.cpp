@@ -26,6 +26,9 @@ QVariant TrafficModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || size_t(index.row()) >= rows_.size()) return {};
   const Row& row = rows_[size_t(index.row())];
   switch (role) {
+    case Qt::ToolTipRole:  // the whole of a long hex or text cell
+      if (index.column() < kHexColumn) return {};
+      [[fallthrough]];
     case Qt::DisplayRole:
     case Qt::EditRole: {
       const TrafficEntry* e = log_.bySeq(row.seq);

@@ -49,19 +49,19 @@ class TstTraffic : public QObject {
                                       << "4"
                                       << "OK"
                                       << "9068";
-    QTest::newRow("block read, controls shown as symbols")
+    QTest::newRow("block read, controls shown as dots")
         << read << "Block read"
         << "读数据块"
         << "00001000"
         << "4"
         << "OK"
-        << QString::fromUtf8("AB\u240D\u240A");
+        << QStringLiteral("AB..");
     QTest::newRow("check byte wrong") << withBadCheck(read) << "Block read"
                                       << "读数据块"
                                       << "00001000"
                                       << "4"
                                       << "Bad"
-                                      << QString::fromUtf8("AB\u240D\u240A");
+                                      << QStringLiteral("AB..");
     QTest::newRow("data cut short") << read.left(10) << "Block read"
                                     << "读数据块"
                                     << "00001000"
@@ -82,14 +82,21 @@ class TstTraffic : public QObject {
                                      << "应答"
                                      << "00000000"
                                      << "1"
-                                     << "OK" << QString::fromUtf8("\u2401");
+                                     << "OK" << QStringLiteral(".");
+    QTest::newRow("frame data in code page 936, undecodable bytes as dots")
+        << buildFrame(cmd::BlockRead, 0x100, codepage::fromUnicode(QStringLiteral("温")) + QByteArray("\xFF\x00", 2))
+        << "Block read"
+        << "读数据块"
+        << "00000100"
+        << "4"
+        << "OK" << QStringLiteral("温..");
     QTest::newRow("text line") << QByteArray("9068P1234\r\n") << "Text"
-                               << "文本" << QString() << "11" << QString() << QString::fromUtf8("9068P1234\u240D\u240A");
+                               << "文本" << QString() << "11" << QString() << QStringLiteral("9068P1234..");
     QTest::newRow("text in code page 936") << codepage::fromUnicode(QStringLiteral("温度 25")) << "Text"
                                            << "文本" << QString() << "7" << QString() << QStringLiteral("温度 25");
     QTest::newRow("debug record") << QByteArray("#DBUGS10004ABCD\r\n") << "Debug record"
                                   << "调试记录" << QString() << "17" << QString()
-                                  << QString::fromUtf8("#DBUGS10004ABCD\u240D\u240A");
+                                  << QStringLiteral("#DBUGS10004ABCD..");
   }
   void decode() {
     QFETCH(QByteArray, bytes);
@@ -178,7 +185,7 @@ class TstTraffic : public QObject {
     QCOMPARE(lines[0], QStringLiteral("Time,Direction,Command,Address,Length,Check,Hex,Text"));
     QCOMPARE(lines[1], QStringLiteral("2026-03-04 05:06:07.089,Sent,Device info,00000000,0,OK,23 05 00 00 00 00 00 00 05,"));
     QCOMPARE(lines[2], QStringLiteral("2026-03-04 05:06:07.089,Received,Text,,7,,61 2C 22 62 22 0D 0A,"
-                                      "\"a,\"\"b\"\"\u240D\u240A\""));
+                                      "\"a,\"\"b\"\"..\""));
     QCOMPARE(lines[3], QString());
     const QStringList zh = QString::fromUtf8(trafficCsv({log.bySeq(0)}, Lang::Chinese).mid(3)).split(QStringLiteral("\r\n"));
     QCOMPARE(zh[0], QStringLiteral("时间,方向,命令,地址,长度,校验,十六进制,文本"));
