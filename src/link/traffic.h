@@ -71,7 +71,7 @@ struct TrafficDecoded {
   uint8_t command = 0;       // a frame's command byte (valid when the frame has it)
   bool hasCommand = false;
   std::optional<uint32_t> address;  // a frame's address, when its 4 bytes are there
-  int length = 0;  // a frame's data length N (-1 when the field is cut short); a text's byte count
+  int length = 0;                   // a frame's data length N (-1 when the field is cut short); a text's byte count
   TrafficCheck check = TrafficCheck::None;
   int dataStart = 0;  // the bytes the text column shows
   int dataSize = 0;

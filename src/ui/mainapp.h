@@ -24,7 +24,7 @@ class MainApp {
     Clock& clock;
     Dialogs& dialogs;
     SerialLine& line;
-    QString languageName;  // English name of the system language
+    QString languageName;        // English name of the system language
     UserPrefs* prefs = nullptr;  // where choices are remembered between runs; none: nothing is
   };
   explicit MainApp(const Platform& platform);

@@ -82,18 +82,21 @@ void exportCsv(CommForm& comm, const TrafficModel& model) {
   }
   const QByteArray bytes = trafficCsv(entries, c.lang());
   const QString folder = records::standardCsvFolders().forSaving();
-  const QString proposed =
-      QStringLiteral("traffic_") + comm.clock.now().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")) + QStringLiteral(".csv");
-  const QString title = pick(c, "导出通信记录", "Export Traffic") + QStringLiteral(" - ") + QDir::toNativeSeparators(folder);
-  const QString path = comm.dialogs.saveFile(title, folder + QLatin1Char('/') + proposed, QStringLiteral("CSV (*.csv)"));
+  const QString proposed = QStringLiteral("traffic_") +
+                           comm.clock.now().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")) + QStringLiteral(".csv");
+  const QString title =
+      pick(c, "导出通信记录", "Export Traffic") + QStringLiteral(" - ") + QDir::toNativeSeparators(folder);
+  const QString path =
+      comm.dialogs.saveFile(title, folder + QLatin1Char('/') + proposed, QStringLiteral("CSV (*.csv)"));
   if (path.isEmpty()) return;
   const QString why = writeFileAtomically(path, bytes);
   if (!why.isEmpty()) {
     const QString shown = QDir::toNativeSeparators(path);
-    comm.dialogs.errorBox(c.chinese() ? QStringLiteral("通信记录无法保存到 \"%1\": %2。原有的同名文件未被改动。").arg(shown, why)
-                                      : QStringLiteral("The traffic could not be saved to \"%1\": %2. An existing file "
-                                                       "of that name is unchanged.")
-                                            .arg(shown, why));
+    comm.dialogs.errorBox(
+        c.chinese() ? QStringLiteral("通信记录无法保存到 \"%1\": %2。原有的同名文件未被改动。").arg(shown, why)
+                    : QStringLiteral("The traffic could not be saved to \"%1\": %2. An existing file "
+                                     "of that name is unchanged.")
+                          .arg(shown, why));
     return;
   }
   comm.dialogs.messageBox(c(Txt::MsgExportSaved));

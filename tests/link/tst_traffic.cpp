@@ -49,19 +49,16 @@ class TstTraffic : public QObject {
                                       << "4"
                                       << "OK"
                                       << "9068";
-    QTest::newRow("block read, controls shown as dots")
-        << read << "Block read"
-        << "读数据块"
-        << "00001000"
-        << "4"
-        << "OK"
-        << QStringLiteral("AB..");
+    QTest::newRow("block read, controls shown as dots") << read << "Block read"
+                                                        << "读数据块"
+                                                        << "00001000"
+                                                        << "4"
+                                                        << "OK" << QStringLiteral("AB..");
     QTest::newRow("check byte wrong") << withBadCheck(read) << "Block read"
                                       << "读数据块"
                                       << "00001000"
                                       << "4"
-                                      << "Bad"
-                                      << QStringLiteral("AB..");
+                                      << "Bad" << QStringLiteral("AB..");
     QTest::newRow("data cut short") << read.left(10) << "Block read"
                                     << "读数据块"
                                     << "00001000"
@@ -72,12 +69,11 @@ class TstTraffic : public QObject {
                                       << "读数据块" << QString() << QString() << "Incomplete" << QString();
     QTest::newRow("a lone start byte") << hx("23") << "Frame"
                                        << "帧" << QString() << QString() << "Incomplete" << QString();
-    QTest::newRow("command the tool does not know")
-        << buildFrame(0x42, 0xA0B0C0D0, {}) << "Command 0x42"
-        << "命令 0x42"
-        << "A0B0C0D0"
-        << "0"
-        << "OK" << QString();
+    QTest::newRow("command the tool does not know") << buildFrame(0x42, 0xA0B0C0D0, {}) << "Command 0x42"
+                                                    << "命令 0x42"
+                                                    << "A0B0C0D0"
+                                                    << "0"
+                                                    << "OK" << QString();
     QTest::newRow("acknowledgement") << buildFrame(cmd::Ack, 0, hx("01")) << "Ack"
                                      << "应答"
                                      << "00000000"
@@ -183,11 +179,13 @@ class TstTraffic : public QObject {
     const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 4);  // header, two entries, the empty rest after the last CR LF
     QCOMPARE(lines[0], QStringLiteral("Time,Direction,Command,Address,Length,Check,Hex,Text"));
-    QCOMPARE(lines[1], QStringLiteral("2026-03-04 05:06:07.089,Sent,Device info,00000000,0,OK,23 05 00 00 00 00 00 00 05,"));
+    QCOMPARE(lines[1],
+             QStringLiteral("2026-03-04 05:06:07.089,Sent,Device info,00000000,0,OK,23 05 00 00 00 00 00 00 05,"));
     QCOMPARE(lines[2], QStringLiteral("2026-03-04 05:06:07.089,Received,Text,,7,,61 2C 22 62 22 0D 0A,"
                                       "\"a,\"\"b\"\"..\""));
     QCOMPARE(lines[3], QString());
-    const QStringList zh = QString::fromUtf8(trafficCsv({log.bySeq(0)}, Lang::Chinese).mid(3)).split(QStringLiteral("\r\n"));
+    const QStringList zh =
+        QString::fromUtf8(trafficCsv({log.bySeq(0)}, Lang::Chinese).mid(3)).split(QStringLiteral("\r\n"));
     QCOMPARE(zh[0], QStringLiteral("时间,方向,命令,地址,长度,校验,十六进制,文本"));
     QVERIFY(zh[1].contains(QStringLiteral(",发送,设备信息,")));
   }

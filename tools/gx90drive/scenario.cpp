@@ -1,8 +1,8 @@
 #include "scenario.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -404,7 +404,8 @@ void Runner::pressKey(const QString& keys) {
   if (!form.isActiveWindow()) {
     form.activateWindow();
     pump();
-    if (!form.isActiveWindow()) throw Failure{QStringLiteral("the window could not be made active for key %1").arg(keys)};
+    if (!form.isActiveWindow())
+      throw Failure{QStringLiteral("the window could not be made active for key %1").arg(keys)};
   }
   QWidget* target = QApplication::focusWidget();
   QTest::keyClick(target ? target : &form, seq[0].key(), seq[0].keyboardModifiers());
