@@ -21,7 +21,7 @@ void TrafficLog::record(TrafficDir dir, const QByteArray& bytes) {
   // Numbers are consecutive, so the slot of a number is fixed: while the ring
   // is still growing the next slot is its end.
   const size_t slot = size_t(end_ % quint64(capacity_));
-  TrafficEntry e{clock_.now().toMSecsSinceEpoch(), dir, bytes};
+  TrafficEntry e{clock_.nowMs(), dir, bytes};
   if (slot == ring_.size())
     ring_.push_back(std::move(e));
   else
