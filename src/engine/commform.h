@@ -27,7 +27,7 @@ class tsimcmd;
 class ttimerrequire;
 
 // The transaction buttons, in the order LockUi and UnlockUi walk them.
-[[nodiscard]] const std::array<const char*, 39>& transactionButtons();
+[[nodiscard]] const std::array<const char*, 40>& transactionButtons();
 
 class CommForm {
  public:
