@@ -3,11 +3,13 @@
 // name, and the dialogs. The window implements it with widgets; tests use a
 // plain in-memory one.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
 #include <cstdint>
+#include <optional>
 
 namespace gx {
 
@@ -78,6 +80,33 @@ class Dialogs {
   // File dialogs: the chosen path, or empty when cancelled.
   [[nodiscard]] virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
   [[nodiscard]] virtual QString saveFile(const QString& title, const QString& folder, const QString& filter) = 0;
+
+  // A yes/no question over a table; where no table can be shown, the rows
+  // follow the text as lines of cells joined by " | ".
+  [[nodiscard]] virtual bool askTable(const QString& text, const QStringList& headers, const QList<QStringList>& rows) {
+    return askYesNo(tableText(text, headers, rows));
+  }
+  // A few check boxes under a title: their new states, or nothing when cancelled.
+  [[nodiscard]] virtual std::optional<QList<bool>> askChecks(const QString& /*title*/, const QStringList& /*captions*/,
+                                                             const QList<bool>& /*states*/) {
+    return std::nullopt;
+  }
+
+  [[nodiscard]] static QString tableText(const QString& text, const QStringList& headers,
+                                         const QList<QStringList>& rows) {
+    QString out = text;
+    out += QLatin1Char('\n') + headers.join(QLatin1String(" | "));
+    for (const QStringList& r : rows) out += QLatin1Char('\n') + r.join(QLatin1String(" | "));
+    return out;
+  }
+  // The check boxes as lines "[x] caption" / "[ ] caption" under the title.
+  [[nodiscard]] static QString checksText(const QString& title, const QStringList& captions,
+                                          const QList<bool>& states) {
+    QString out = title;
+    for (qsizetype i = 0; i < captions.size(); ++i)
+      out += (i < states.size() && states[i] ? QLatin1String("\n[x] ") : QLatin1String("\n[ ] ")) + captions[i];
+    return out;
+  }
 };
 
 }  // namespace gx

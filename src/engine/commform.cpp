@@ -11,13 +11,13 @@
 
 namespace gx {
 
-const std::array<const char*, 39>& transactionButtons() {
-  static const std::array<const char*, 39> names{
+const std::array<const char*, 40>& transactionButtons() {
+  static const std::array<const char*, 40> names{
       "btn44",   "btn51",     "Button9",   "Button7",   "Button6",   "Button5", "Button3",   "Button2",
       "Button4", "RzButton2", "RzButton1", "RzButton4", "btn48",     "btn1",    "btn2",      "btn5",
       "btn6",    "btn14",     "btn28",     "btn29",     "btn11",     "btn12",   "RzButton8", "btn15",
       "btn16",   "btn20",     "btn19",     "RzButton5", "RzButton6", "btn10",   "btn9",      "btn17",
-      "btn7",    "btn32",     "btn8",      "btn232",    "btn18",     "btn31",   "btn24"};
+      "btn7",    "btn32",     "btn8",      "btn232",    "btn18",     "btn31",   "btn24",     "btnSafeWrite"};
   return names;
 }
 

@@ -29,7 +29,7 @@ class ttimerrequire;
 class UserPrefs;
 
 // The transaction buttons, in the order LockUi and UnlockUi walk them.
-[[nodiscard]] const std::array<const char*, 39>& transactionButtons();
+[[nodiscard]] const std::array<const char*, 40>& transactionButtons();
 
 class CommForm {
  public:

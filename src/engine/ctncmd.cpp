@@ -2,6 +2,7 @@
 
 #include "base/fields.h"
 #include "engine/commform.h"
+#include "link/opencom.h"
 
 namespace gx {
 
@@ -11,6 +12,21 @@ void tcontinuouscmd::StartTransfer() {
   running_ = 1;
   step_ = 0;
   Execute();
+}
+
+void tcontinuouscmd::StartChained(std::function<void(bool)> done) {
+  // A closed port is reported by StartTransfer and sends nothing.
+  const bool open = form_.opencom->isOpen();
+  if (open) chained_ = std::move(done);
+  StartTransfer();
+  if (!open && done) done(false);
+}
+
+void tcontinuouscmd::EndChain(bool complete) {
+  if (!chained_) return;
+  const std::function<void(bool)> done = std::move(chained_);
+  chained_ = nullptr;
+  done(complete);
 }
 
 void tcontinuouscmd::Send() {
@@ -25,6 +41,10 @@ void tcontinuouscmd::Send() {
   }
   step_ = 0;
   running_ = 0;
+  if (chained_) {
+    EndChain(true);
+    return;
+  }
   form_.dialogs.messageBox(form_.captions(Txt::MsgSuccess));
   form_.fields.setValue(QStringLiteral("pb1"), 0);
   form_.UnlockUi();
@@ -60,11 +80,19 @@ void tcontinuouscmd::StopAtStep() {
   running_ = 0;
   form_.fields.setText(QStringLiteral("rzstspn3"), QStringLiteral("transfer stopped at step ") + StepText());
   form_.UnlockUi();
+  EndChain(false);
 }
 
 void tcontinuouscmd::Abandon() {
   running_ = 0;
   form_.UnlockUi();
+  EndChain(false);
+}
+
+void tcontinuouscmd::OnTimeout() {
+  const bool resending = retryEnabled_ && retryCount_ < retryLimit_;
+  tpattern::OnTimeout();
+  if (!resending) EndChain(false);
 }
 
 // ---- twritecmd

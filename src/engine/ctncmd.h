@@ -4,6 +4,7 @@
 // accepted. twritecmd writes blocks (0x82, 256 data bytes), treadcmd reads
 // them (0x83, no request data).
 #include <QString>
+#include <functional>
 
 #include "engine/commands.h"
 
@@ -15,9 +16,15 @@ class tcontinuouscmd : public tpattern {
 
   // Starts at step 1 when the port is open.
   void StartTransfer();
+  // The transfer as one step of a longer sequence: done runs once when it
+  // ends, with true when every step was accepted. The success box and the
+  // release of the window are then the sequence's; a failure still shows
+  // and releases as a plain transfer does before done(false) runs.
+  void StartChained(std::function<void(bool)> done);
   // The next step, or the success report once every step is done.
   void Send() override;
   void OnResponse(const uint8_t* bytes, int length) override;
+  void OnTimeout() override;
   virtual void OnAnswer() = 0;
 
   [[nodiscard]] int step() const { return step_; }
@@ -42,6 +49,11 @@ class tcontinuouscmd : public tpattern {
   uint8_t total_ = 0;
   uint8_t running_ = 0;
   uint8_t autoAdvance_ = 0;
+
+ private:
+  // Hands the end of a chained transfer to its sequence, once.
+  void EndChain(bool complete);
+  std::function<void(bool)> chained_;
 };
 
 class twritecmd : public tcontinuouscmd {

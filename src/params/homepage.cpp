@@ -94,13 +94,21 @@ void thomepage_r::OnAnswer() {
   if (step_ == 1) readBuffer_.fill(0);
   const int from = int(blockAddress(step_));
   for (int k = 1; k <= blockBytes(step_); ++k) readBuffer_[size_t(from + k - 1)] = a.at(k);
-  if (step_ == total_) {
+  if (step_ == total_ && !imageOnly_) {
     // Only a complete read touches the pages: one that stops part way
     // leaves them, and the user's unsaved edits, as they were.
     ResetForRead(form_.fields);
     ParameterImageOf(form_).bytes = readBuffer_;
     ParameterImageOf(form_).SpreadOverFields(form_.fields, form_.dialogs);
   }
+}
+
+void thomepage_r::ReadImageOnly(std::function<void(bool)> done) {
+  imageOnly_ = true;
+  StartChained([this, done = std::move(done)](bool complete) {
+    imageOnly_ = false;
+    if (done) done(complete);
+  });
 }
 
 void thomepage_r::OnTimeout() {

@@ -34,9 +34,15 @@ class thomepage_r : public treadcmd {
   void OnAnswer() override;
   void OnTimeout() override;
 
+  // Reads the image without touching the pages; done(true) once all five
+  // blocks are in, and readImage() holds them.
+  void ReadImageOnly(std::function<void(bool)> done);
+  [[nodiscard]] const params::ImageBytes& readImage() const { return readBuffer_; }
+
  private:
   params::ImageBytes readBuffer_{};
   uint8_t stepAccepted_ = 0;
+  bool imageOnly_ = false;
 };
 
 // The parameter image copy kept for the whole run.

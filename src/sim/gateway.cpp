@@ -349,6 +349,10 @@ void Gateway::takeFrame(const QByteArray& frame) {
     case cmd::BlockWrite: {
       const bool inside = uint64_t(address) + uint64_t(data.size()) <= memory_.size();
       if (inside) write(address, data);
+      if (inside && alterAt_ >= int64_t(address) && alterAt_ < int64_t(address) + data.size()) {
+        memory_[size_t(alterAt_)] = alterTo_;
+        alterAt_ = -1;
+      }
       answerFrame(command, address, one(inside));
       break;
     }

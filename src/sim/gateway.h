@@ -73,6 +73,13 @@ class Gateway {
   [[nodiscard]] bool silent() const { return silent_; }
   // The next `times` answers carry the fault (times < 0: until cleared with Fault::None).
   void injectFault(Fault fault, int times = 1);
+  // The next block write that covers address stores value there instead of
+  // what it was sent, once, and still reports the block as taken: a gateway
+  // that alters its image while storing it.
+  void alterOnWrite(uint32_t address, uint8_t value) {
+    alterAt_ = address;
+    alterTo_ = value;
+  }
   [[nodiscard]] uint8_t debugMode() const { return debugMode_; }
   [[nodiscard]] uint8_t relayState() const { return relays_; }
   // What the live-readings query reports: temperature and humidity in signed
@@ -117,6 +124,8 @@ class Gateway {
   int16_t humidity_ = 456;
   uint8_t inputs_ = 0x05;
   bool firstGen_ = false;
+  int64_t alterAt_ = -1;
+  uint8_t alterTo_ = 0;
 };
 
 }  // namespace gx::sim

@@ -6,6 +6,9 @@
 #include "app/instances.h"
 #include "engine/commform.h"
 #include "link/opencom.h"
+#include "params/safewrite.h"
+#include "profiles/backupprofile.h"
+#include "ui/fieldlabels.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
 #include "ui/wiring.h"
@@ -20,7 +23,10 @@ MainApp::MainApp(const Platform& p) {
   form1_->setComm(comm_.get());
   ui::wireFieldBehaviours(*form1_);
   ui::wireDeviceCommands(*form1_, *comm_);
-  ui::wireParameterCommands(*form1_, *comm_);
+  const params::FieldLabels& labels = ui::windowFieldLabels();
+  safeWriter_ = std::make_unique<params::SafeWriter>(
+      *comm_, labels, profiles::BackupProfileWriter(comm_->fields, comm_->dialogs, labels, captions_));
+  ui::wireParameterCommands(*form1_, *comm_, *safeWriter_);
   ui::wireProfileCommands(*form1_, *comm_);
   ui::wireHistoryChart(*form1_, *comm_);
   ui::wireExportCommands(*form1_, *comm_);

@@ -17,6 +17,9 @@ class CommForm;
 class TForm1;
 class TForm2;
 class UserPrefs;
+namespace params {
+class SafeWriter;
+}
 
 class MainApp {
  public:
@@ -34,12 +37,15 @@ class MainApp {
   TForm2& form2() { return *form2_; }
   CommForm& comm() { return *comm_; }
   Captions& captions() { return captions_; }
+  // Button7's sequence; its backup folder may be pointed elsewhere (scenarios).
+  params::SafeWriter& safeWriter() { return *safeWriter_; }
 
  private:
   Captions captions_;
   std::unique_ptr<TForm1> form1_;
   std::unique_ptr<CommForm> comm_;
   std::unique_ptr<TForm2> form2_;
+  std::unique_ptr<params::SafeWriter> safeWriter_;
 };
 
 // English name of the system's default language ("Chinese (Simplified, China)").

@@ -1,8 +1,15 @@
 #include "ui/qtdialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace gx {
 
@@ -44,6 +51,52 @@ QString QtDialogs::openFile(const QString& title, const QString& folder, const Q
 
 QString QtDialogs::saveFile(const QString& title, const QString& folder, const QString& filter) {
   return QFileDialog::getSaveFileName(parent_, title, folder, filter);
+}
+
+bool QtDialogs::askTable(const QString& text, const QStringList& headers, const QList<QStringList>& rows) {
+  QDialog dialog(parent_);
+  dialog.setWindowTitle(QApplication::applicationName());
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(text, &dialog));
+  auto* table = new QTableWidget(int(rows.size()), int(headers.size()), &dialog);
+  table->setHorizontalHeaderLabels(headers);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  for (int r = 0; r < rows.size(); ++r)
+    for (int c = 0; c < rows[r].size() && c < headers.size(); ++c)
+      table->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+  table->resizeColumnsToContents();
+  table->horizontalHeader()->setStretchLastSection(true);
+  table->setAccessibleName(text);
+  layout->addWidget(table);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  dialog.resize(720, 420);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QList<bool>> QtDialogs::askChecks(const QString& title, const QStringList& captions,
+                                                const QList<bool>& states) {
+  QDialog dialog(parent_);
+  dialog.setWindowTitle(title);
+  auto* layout = new QVBoxLayout(&dialog);
+  QList<QCheckBox*> boxes;
+  for (qsizetype i = 0; i < captions.size(); ++i) {
+    auto* box = new QCheckBox(captions[i], &dialog);
+    box->setChecked(i < states.size() && states[i]);
+    layout->addWidget(box);
+    boxes << box;
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  QList<bool> out;
+  for (QCheckBox* b : boxes) out << b->isChecked();
+  return out;
 }
 
 }  // namespace gx

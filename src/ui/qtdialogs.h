@@ -22,6 +22,9 @@ class QtDialogs final : public Dialogs {
   bool askOkCancel(const QString& text) override;
   QString openFile(const QString& title, const QString& folder, const QString& filter) override;
   QString saveFile(const QString& title, const QString& folder, const QString& filter) override;
+  bool askTable(const QString& text, const QStringList& headers, const QList<QStringList>& rows) override;
+  std::optional<QList<bool>> askChecks(const QString& title, const QStringList& captions,
+                                       const QList<bool>& states) override;
 
  private:
   QPointer<QWidget> parent_;

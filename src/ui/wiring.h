@@ -9,6 +9,9 @@ namespace gx {
 class TForm1;
 class CommForm;
 class Captions;
+namespace params {
+class SafeWriter;
+}
 }  // namespace gx
 
 namespace gx::ui {
@@ -29,8 +32,9 @@ void wireButtons(TForm1& form, CommForm& comm, std::span<const CommandButton> bu
 void wireFieldBehaviours(TForm1& form);
 // Toolbar and basic-settings device commands, relays, the debug monitor.
 void wireDeviceCommands(TForm1& form, CommForm& comm);
-// Reading and writing the gateway parameters.
-void wireParameterCommands(TForm1& form, CommForm& comm);
+// Reading and writing the gateway parameters; the write runs the safe
+// writer's steps as its settings (btnSafeWrite) leave them.
+void wireParameterCommands(TForm1& form, CommForm& comm, params::SafeWriter& writer);
 // Saving and loading gateway profiles.
 void wireProfileCommands(TForm1& form, CommForm& comm);
 // The history chart behind btnHistoryChart.

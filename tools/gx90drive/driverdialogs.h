@@ -11,7 +11,7 @@ namespace gx::drive {
 class DriverDialogs final : public Dialogs {
  public:
   struct Shown {
-    QString kind;  // box, dialog, error, question
+    QString kind;  // box, dialog, error, question, file, checks
     QString text;
   };
   void messageBox(const QString& text) override { shown.push_back({QStringLiteral("box"), text}); }
@@ -22,10 +22,20 @@ class DriverDialogs final : public Dialogs {
 
   QString openFile(const QString& title, const QString&, const QString&) override { return file(title); }
   QString saveFile(const QString& title, const QString&, const QString&) override { return file(title); }
+  // Recorded as the title and a "[x] caption" / "[ ] caption" line per box.
+  std::optional<QList<bool>> askChecks(const QString& title, const QStringList& captions,
+                                       const QList<bool>& states) override {
+    shown.push_back({QStringLiteral("checks"), checksText(title, captions, states)});
+    if (checkReplies.empty()) return std::nullopt;  // nobody answered: cancelled
+    const std::optional<QList<bool>> r = checkReplies.front();
+    checkReplies.pop_front();
+    return r;
+  }
 
   std::deque<Shown> shown;
-  std::deque<QString> replies;  // yes, no, ok, cancel
-  std::deque<QString> files;    // a path, or empty for cancel
+  std::deque<QString> replies;                          // yes, no, ok, cancel
+  std::deque<QString> files;                            // a path, or empty for cancel
+  std::deque<std::optional<QList<bool>>> checkReplies;  // box states, or nothing for cancel
 
  private:
   QString file(const QString& title) {

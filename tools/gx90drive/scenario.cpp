@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <span>
 
@@ -22,6 +24,7 @@
 #include "driverdialogs.h"
 #include "engine/commform.h"
 #include "link/opencom.h"
+#include "params/safewrite.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"
 #include "ui/controls.h"
@@ -106,6 +109,12 @@ QString hex(const QByteArray& b) {
   return parts.join(QLatin1Char(' '));
 }
 
+// Settings and backups of the scenarios, apart from the user's own.
+const QTemporaryDir& scratch() {
+  static const QTemporaryDir dir;
+  return dir;
+}
+
 QString quoted(const QString& s) {
   QString q = s;
   q.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
@@ -120,6 +129,15 @@ class Runner {
   ~Runner() { app_.reset(); }
 
   void start(const QString& language) {
+    // Every scenario starts from empty settings, except that the safe-write
+    // steps are off: scenarios from before them describe the plain write.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch().path());
+    {
+      QSettings settings;
+      settings.clear();
+      params::SaveSafeWriteSteps(settings, {false, false, false});
+    }
     line_ = std::make_unique<sim::SimLine>(clock_, &gateway_);
     gateway_.now = [this] { return clock_.now(); };
     app_ = std::make_unique<MainApp>(MainApp::Platform{clock_, dialogs_, *line_, language, &prefs_});
@@ -130,6 +148,8 @@ class Runner {
       if (!unknown_.contains(name)) unknown_ << name;
     });
     failOnUnknownNames();
+    const QString backups = scratch().filePath(QStringLiteral("config"));
+    app_->safeWriter().folders = {backups, backups};
   }
   bool started() const { return bool(app_); }
 
@@ -516,6 +536,28 @@ std::span<const Runner::Verb> Runner::verbs() {
          if (!answers.contains(c.a[0])) throw Failure{QStringLiteral("reply yes, no, ok or cancel")};
          r.dialogs_.replies.push_back(c.a[0]);
        }},
+      {"reply-checks", "0|1...|cancel", "queue the answer for the next dialog of check boxes: each box's state, in order",
+       [](R& r, const Call& c) {
+         c.need(1);
+         if (c.a[0] == QLatin1String("cancel")) {
+           r.dialogs_.checkReplies.push_back(std::nullopt);
+           return;
+         }
+         QList<bool> states;
+         for (const QString& s : c.a) states << flagArg(s);
+         r.dialogs_.checkReplies.push_back(states);
+       }},
+      {"settings-clear", "",
+       "forget every remembered setting, as on a first start (a scenario starts with the safe-write steps off)",
+       [](R&, const Call&) { QSettings().clear(); }},
+      {"backup-folder", "PATH", "where safe writes keep their backups; backup files already there are removed",
+       [](R& r, const Call& c) {
+         c.need(1);
+         const QString folder = r.path(parseText(c.rest));
+         QDir dir(folder);
+         for (const QString& f : dir.entryList({QStringLiteral("backup_*.xml")}, QDir::Files)) dir.remove(f);
+         r.app_->safeWriter().folders = {folder, folder};
+       }},
       {"file", "PATH|cancel", "queue the answer for the next open or save dialog",
        [](R& r, const Call& c) {
          c.need(1);
@@ -542,6 +584,14 @@ std::span<const Runner::Verb> Runner::verbs() {
          c.need(2);
          const uint addr = addressArg(c.a[0]);
          r.gateway_.write(addr, parseHex(c.rest.mid(c.rest.indexOf(c.a[0]) + c.a[0].size())));
+       }},
+      {"sim-alter-on-write", "ADDR HEX",
+       "the simulated gateway stores this byte at ADDR instead of what the next block write covering it sends",
+       [](R& r, const Call& c) {
+         c.need(2);
+         const QByteArray b = parseHex(c.a[1]);
+         if (b.size() != 1) throw Failure{QStringLiteral("one byte expected, got %1").arg(c.a[1])};
+         r.gateway_.alterOnWrite(addressArg(c.a[0]), uint8_t(b[0]));
        }},
       {"sim-silent", "0|1", "the simulator stops or resumes answering",
        [](R& r, const Call& c) {

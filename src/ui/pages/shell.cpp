@@ -53,6 +53,11 @@ const ControlDef kShell[] = {
      .parent = "RzToolbar1",
      .caption = {"重启", "Reboot"},
      .inCaptionSet = true},
+    {.name = "btnSafeWrite",
+     .kind = Kind::Button,
+     .parent = "RzToolbar1",
+     .caption = {"安全写入设置", "Safe Write Settings"},
+     .inCaptionSet = true},
 
     // Status bar, left to right; Label18 and Label17 stand at the right end.
     {.name = "rzstspn1", .kind = Kind::Pane, .parent = "rzstsbr1"},

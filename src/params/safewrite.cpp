@@ -1,0 +1,402 @@
+#include "params/safewrite.h"
+
+#include <QDir>
+#include <QSettings>
+#include <algorithm>
+
+#include "base/fields.h"
+#include "engine/commform.h"
+#include "engine/debugcmd.h"
+#include "link/opencom.h"
+#include "params/homepage.h"
+
+namespace gx::params {
+
+namespace {
+
+// Texts of the safe write, Chinese first.
+struct Pair {
+  const char* cn;
+  const char* en;
+};
+constexpr Pair kAskChanges{"网关将有 %1 项参数改变, 是否写入?", "%1 value(s) on the gateway will change. Write them?"};
+constexpr Pair kNoChanges{"网关中的参数与要写入的相同, 写入不会改变任何参数。仍然写入?",
+                          "The gateway already holds these settings: writing changes nothing. Write anyway?"};
+constexpr Pair kBackupFailed{"网关参数的备份无法保存到 \"%1\": %2。不备份继续写入?",
+                             "The backup of the gateway's settings could not be saved to \"%1\": %2. Write without "
+                             "a backup?"};
+constexpr Pair kBackupLine{"写入前读取的参数已备份到: %1", "Backup of the settings read before the write: %1"};
+constexpr Pair kVerified{"写入成功, 回读校验一致!", "Written and read back: the gateway holds every byte as written!"};
+constexpr Pair kMismatch{"已写入, 但回读有 %1 项与写入的不同:", "Written, but %1 value(s) read back differ:"};
+constexpr Pair kMismatchRow{"%1 / %2: 应为 \"%3\", 读到 \"%4\"", "%1 / %2: expected \"%3\", read \"%4\""};
+constexpr Pair kReadBackFailed{"参数已写入, 但无法回读校验。",
+                               "The settings were written but could not be read back to check them."};
+constexpr Pair kNoField{"字节 %1-%2 (无对应参数)", "bytes %1-%2 (no field)"};
+constexpr Pair kTimer{"定时器%1 %2", "Timer %1 %2"};
+constexpr Pair kTicked{"选中", "ticked"};
+constexpr Pair kUnticked{"未选中", "not ticked"};
+constexpr Pair kHexMark{"HEX: %1", "HEX: %1"};
+constexpr Pair kHeaders[] = {
+    {"页面", "Page"}, {"参数", "Field"}, {"网关当前值", "Gateway now"}, {"将写入", "To write"}};
+constexpr Pair kTitle{"安全写入设置", "Safe Write Settings"};
+constexpr Pair kStepCaptions[] = {
+    {"写入前读取网关参数, 显示将改变的参数并确认", "Before writing, read the gateway and show what will change"},
+    {"写入前把读取的参数备份为配置文件", "Keep a backup profile of the settings read before writing"},
+    {"写入后回读, 逐字节校验", "After writing, read back and compare byte for byte"},
+};
+constexpr const char* kStepKeys[] = {"safeWrite/diff", "safeWrite/backup", "safeWrite/verify"};
+
+QString in(Lang lang, const Pair& p) { return QString::fromUtf8(lang == Lang::Chinese ? p.cn : p.en); }
+
+QString hexOf(const uint8_t* p, int n) {
+  QStringList parts;
+  for (int i = 0; i < n; ++i) parts << QStringLiteral("%1").arg(p[i], 2, 16, QLatin1Char('0')).toUpper();
+  return parts.join(QLatin1Char(' '));
+}
+
+// One value a person sees of a field: the control it shows on and its text.
+struct Shown {
+  QString control;
+  QString caption;
+  QString text;
+};
+
+QString itemText(const FieldLabels& labels, const char* combo, int index, Lang lang) {
+  if (index == 0xFF) return {};
+  const QStringList items = labels.items(QString::fromLatin1(combo), lang);
+  return index < items.size() ? items[index] : QString::number(index);
+}
+
+QString tick(bool on, Lang lang) { return in(lang, on ? kTicked : kUnticked); }
+
+// The values of one field as its controls would show them.
+QList<Shown> shownValues(const ImageField& f, int ordinal, const uint8_t* p, const FieldLabels& labels, Lang lang) {
+  const auto name = [&f](int i) { return QString::fromLatin1(f.names[size_t(i)]); };
+  const auto caption = [&](int i) { return labels.caption(name(i), lang); };
+  QList<Shown> out;
+  switch (f.enc) {
+    case Enc::U16:
+      out.push_back({name(0), caption(0), QString::number(p[0] + 256 * p[1])});
+      break;
+    case Enc::U8:
+      out.push_back({name(0), caption(0), QString::number(p[0])});
+      break;
+    case Enc::Octets: {
+      QStringList parts;
+      for (int i = 0; i < 4; ++i) parts << ByteOr251Text(p[i]);
+      const bool empty = std::all_of(parts.cbegin(), parts.cend(), [](const QString& s) { return s.isEmpty(); });
+      out.push_back({name(0), caption(0), empty ? QString() : parts.join(QLatin1Char('.'))});
+      break;
+    }
+    case Enc::TextZ:
+      out.push_back({name(0), caption(0), UnpackTextZ(ConstBuffer(p, f.size), f.size - 1)});
+      break;
+    case Enc::Packet: {
+      const int count = std::min<int>(p[kPacketPayload], kPacketPayload);
+      const ConstBuffer field(p, kPacketSize);
+      const QString text =
+          p[kPacketSize - 1] == 1 ? in(lang, kHexMark).arg(BytesToHex(field, count)) : BytesToText(field, count);
+      out.push_back({name(0), caption(0), text});
+      break;
+    }
+    case Enc::Flags: {
+      const int word = p[0] | (p[1] << 8);
+      for (size_t i = 0; i < kFlagBits.size(); ++i)
+        out.push_back({name(int(i)), caption(int(i)), tick((word >> kFlagBits[i]) & 1, lang)});
+      break;
+    }
+    case Enc::Timer: {
+      // The timer lines have no caption of their own: the column's, after the timer's number.
+      const int timer = ordinal + 1;
+      const auto timerCaption = [&](int i) { return in(lang, kTimer).arg(timer).arg(caption(i)); };
+      out.push_back({name(0), timerCaption(0), itemText(labels, f.names[0], p[0] & 0x7F, lang)});
+      out.push_back({name(1), timerCaption(1), itemText(labels, f.names[1], p[1], lang)});
+      out.push_back({name(2), timerCaption(2), itemText(labels, f.names[2], p[2], lang)});
+      out.push_back({name(3), timerCaption(3), itemText(labels, f.names[3], p[3], lang)});
+      out.push_back({name(4), timerCaption(4), tick(!(p[0] & 0x80), lang)});
+      break;
+    }
+    case Enc::Index:
+      out.push_back({name(0), caption(0), itemText(labels, f.names[0], p[0], lang)});
+      break;
+    case Enc::Mode:
+      out.push_back({name(0), caption(0), itemText(labels, f.names[0], p[0] & 0x0F, lang)});
+      out.push_back({name(1), caption(1), itemText(labels, f.names[1], (p[0] & 0x80) ? 1 : 0, lang)});
+      break;
+    case Enc::Options:
+      for (int bit = 0; bit < 3; ++bit) out.push_back({name(bit), caption(bit), tick(p[0] & (1u << bit), lang)});
+      break;
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- settings
+
+SafeWriteSteps LoadSafeWriteSteps(const QSettings& s) {
+  const SafeWriteSteps d;
+  return {s.value(QLatin1String(kStepKeys[0]), d.diff).toBool(),
+          s.value(QLatin1String(kStepKeys[1]), d.backup).toBool(),
+          s.value(QLatin1String(kStepKeys[2]), d.verify).toBool()};
+}
+
+void SaveSafeWriteSteps(QSettings& s, const SafeWriteSteps& steps) {
+  s.setValue(QLatin1String(kStepKeys[0]), steps.diff);
+  s.setValue(QLatin1String(kStepKeys[1]), steps.backup);
+  s.setValue(QLatin1String(kStepKeys[2]), steps.verify);
+}
+
+QStringList SafeWriteStepCaptions(Lang lang) {
+  QStringList out;
+  for (const Pair& p : kStepCaptions) out << in(lang, p);
+  return out;
+}
+
+QString SafeWriteSettingsTitle(Lang lang) { return in(lang, kTitle); }
+
+// ---- diff
+
+QList<FieldChange> DiffImages(const ImageBytes& before, const ImageBytes& after, const FieldLabels& labels, Lang lang) {
+  struct Found {
+    int offset;
+    FieldChange change;
+  };
+  std::vector<Found> found;
+  std::array<bool, kImageSize> covered{};
+  int timers = 0;
+  for (const ImageField& f : imageFields()) {
+    const int ordinal = f.enc == Enc::Timer ? timers++ : 0;
+    std::fill_n(covered.begin() + f.offset, f.size, true);
+    const uint8_t* a = before.data() + f.offset;
+    const uint8_t* b = after.data() + f.offset;
+    if (std::equal(a, a + f.size, b)) continue;
+    const QList<Shown> was = shownValues(f, ordinal, a, labels, lang);
+    const QList<Shown> now = shownValues(f, ordinal, b, labels, lang);
+    bool named = false;
+    for (qsizetype i = 0; i < was.size(); ++i) {
+      if (was[i].text == now[i].text) continue;
+      named = true;
+      found.push_back({f.offset,
+                       {was[i].control, labels.page(was[i].control, lang), was[i].caption, was[i].text, now[i].text,
+                        f.offset, f.size}});
+    }
+    // Bytes no shown value reflects still differ: name the field with its bytes.
+    if (!named) {
+      const QString control = QString::fromLatin1(f.names[0]);
+      found.push_back({f.offset,
+                       {control, labels.page(control, lang), was.isEmpty() ? control : was[0].caption, hexOf(a, f.size),
+                        hexOf(b, f.size), f.offset, f.size}});
+    }
+  }
+  // Runs of bytes that no field holds.
+  for (int at = 0; at < kImageSize;) {
+    if (covered[size_t(at)]) {
+      ++at;
+      continue;
+    }
+    int end = at;
+    while (end < kImageSize && !covered[size_t(end)]) ++end;
+    const uint8_t* a = before.data() + at;
+    const uint8_t* b = after.data() + at;
+    if (!std::equal(a, a + (end - at), b))
+      found.push_back({at,
+                       {QString(), QString(), in(lang, kNoField).arg(at).arg(end - 1), hexOf(a, end - at),
+                        hexOf(b, end - at), at, end - at}});
+    at = end;
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.offset < y.offset; });
+  QList<FieldChange> out;
+  for (const Found& f : found) out.push_back(f.change);
+  return out;
+}
+
+QList<QStringList> ChangeRows(const QList<FieldChange>& changes) {
+  QList<QStringList> rows;
+  for (const FieldChange& c : changes) rows.push_back({c.page, c.caption, c.before, c.after});
+  return rows;
+}
+
+int DeviceIdOf(const ImageBytes& image) { return image[4] + 256 * image[5]; }
+
+QString BackupFileName(int deviceId, const QDateTime& at) {
+  return QStringLiteral("backup_%1_%2.xml").arg(deviceId).arg(at.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+// ---- the sequence
+
+SafeWriter::SafeWriter(CommForm& comm, const FieldLabels& labels, BackupWriter backup)
+    : folders(AppFolders::standard(QStringLiteral("config"))),
+      comm_(comm),
+      labels_(labels),
+      backup_(std::move(backup)) {}
+
+SafeWriter::~SafeWriter() = default;
+
+void SafeWriter::Start() {
+  if (running()) return;
+  result_ = {};
+  running_ = steps;
+  if (!DebugGatePasses(comm_)) {
+    Finish(SafeWriteEnd::Failed);
+    return;
+  }
+  comm_.LockUi();
+  if (!running_.any() || !comm_.opencom->isOpen()) {
+    // The plain write; on a closed port it says so as it always has.
+    stage_ = Stage::Writing;
+    WriteNow(ParameterImageOf(comm_).bytes);
+    return;
+  }
+  ImageBytes target{};
+  if (!Gather(ParameterImageOf(comm_).bytes, target)) {
+    comm_.UnlockUi();
+    Finish(SafeWriteEnd::Refused);
+    return;
+  }
+  if (!running_.diff && !running_.backup) {
+    stage_ = Stage::Writing;
+    WriteNow(ParameterImageOf(comm_).bytes);
+    return;
+  }
+  stage_ = Stage::ReadingCurrent;
+  comm_.command<Slot::homepage_r>()->ReadImageOnly(
+      [this](bool complete) { Later(&SafeWriter::CurrentRead, complete); });
+}
+
+bool SafeWriter::Gather(const ImageBytes& base, ImageBytes& out) {
+  ParameterImage image;
+  image.bytes = base;
+  if (!ShowConversionErrors(comm_.dialogs,
+                            [&] { image.FillFromFields(comm_.fields, comm_.dialogs, comm_.captions.lang()); }))
+    return false;
+  out = image.bytes;
+  return true;
+}
+
+void SafeWriter::CurrentRead(bool complete) {
+  if (!complete) {
+    Finish(SafeWriteEnd::Failed);  // the read said why and released the window
+    return;
+  }
+  const Lang lang = comm_.captions.lang();
+  const ImageBytes current = comm_.command<Slot::homepage_r>()->readImage();
+  // Bytes that no control holds keep the gateway's own values.
+  ImageBytes target{};
+  if (!Gather(current, target)) {
+    comm_.UnlockUi();
+    Finish(SafeWriteEnd::Refused);
+    return;
+  }
+  result_.changes = DiffImages(current, target, labels_, lang);
+  if (running_.diff) {
+    QStringList headers;
+    for (const Pair& h : kHeaders) headers << in(lang, h);
+    const bool go = result_.changes.isEmpty()
+                        ? comm_.dialogs.askYesNo(in(lang, kNoChanges))
+                        : comm_.dialogs.askTable(in(lang, kAskChanges).arg(result_.changes.size()), headers,
+                                                 ChangeRows(result_.changes));
+    if (!go) {
+      comm_.UnlockUi();
+      Finish(result_.changes.isEmpty() ? SafeWriteEnd::Unchanged : SafeWriteEnd::Declined);
+      return;
+    }
+  }
+  if (running_.backup) {
+    const QString path = QDir(folders.forSaving()).filePath(BackupFileName(DeviceIdOf(current), comm_.clock.now()));
+    const QString why = backup_ ? backup_(path, current) : QStringLiteral("no backup writer");
+    if (why.isEmpty()) {
+      result_.backupPath = path;
+    } else if (!comm_.dialogs.askYesNo(in(lang, kBackupFailed).arg(QDir::toNativeSeparators(path), why))) {
+      comm_.UnlockUi();
+      Finish(SafeWriteEnd::BackupFailed);
+      return;
+    }
+  }
+  stage_ = Stage::Writing;
+  WriteNow(current);
+}
+
+void SafeWriter::WriteNow(const ImageBytes& base) {
+  ParameterImageOf(comm_).bytes = base;
+  comm_.command<Slot::homepage_w>()->StartChained([this](bool complete) {
+    // Without a read-back the write ends where the plain one does, at once.
+    if (running_.verify)
+      Later(&SafeWriter::Written, complete);
+    else
+      Written(complete);
+  });
+  comm_.fields.setEnabled(QStringLiteral("edt67"), comm_.fields.index(QStringLiteral("cbb116")) == 1);
+}
+
+void SafeWriter::Written(bool complete) {
+  result_.wroteImage = complete;
+  written_ = ParameterImageOf(comm_).bytes;
+  if (!complete) {
+    Finish(SafeWriteEnd::Failed);
+    return;
+  }
+  if (!running_.verify) {
+    comm_.dialogs.messageBox(comm_.captions(Txt::MsgSuccess) + BackupLine());
+    comm_.fields.setValue(QStringLiteral("pb1"), 0);
+    comm_.UnlockUi();
+    Finish(SafeWriteEnd::Written);
+    return;
+  }
+  stage_ = Stage::ReadingBack;
+  comm_.command<Slot::homepage_r>()->ReadImageOnly([this](bool c) { Later(&SafeWriter::ReadBack, c); });
+}
+
+void SafeWriter::ReadBack(bool complete) {
+  const Lang lang = comm_.captions.lang();
+  if (!complete) {
+    comm_.dialogs.errorBox(in(lang, kReadBackFailed));
+    Finish(SafeWriteEnd::Failed);
+    return;
+  }
+  result_.mismatches = DiffImages(written_, comm_.command<Slot::homepage_r>()->readImage(), labels_, lang);
+  const QString backupLine = BackupLine();
+  comm_.fields.setValue(QStringLiteral("pb1"), 0);
+  if (result_.mismatches.isEmpty()) {
+    comm_.dialogs.messageBox(in(lang, kVerified) + backupLine);
+  } else {
+    QString text = in(lang, kMismatch).arg(result_.mismatches.size());
+    for (const FieldChange& m : result_.mismatches)
+      text += QLatin1Char('\n') + in(lang, kMismatchRow).arg(m.page, m.caption, m.before, m.after);
+    comm_.dialogs.errorBox(text + backupLine);
+  }
+  comm_.UnlockUi();
+  Finish(result_.mismatches.isEmpty() ? SafeWriteEnd::Verified : SafeWriteEnd::Mismatch);
+}
+
+QString SafeWriter::BackupLine() const {
+  if (result_.backupPath.isEmpty()) return {};
+  return QLatin1Char('\n') + in(comm_.captions.lang(), kBackupLine).arg(QDir::toNativeSeparators(result_.backupPath));
+}
+
+void SafeWriter::Finish(SafeWriteEnd end) {
+  stage_ = Stage::Idle;
+  result_.end = end;
+  if (finished) finished(result_);
+}
+
+void SafeWriter::Later(void (SafeWriter::*fn)(bool), bool complete) {
+  // The transfer that just ended is still inside its receive handler, and
+  // the same answer is yet to be offered to the other command objects.
+  const std::weak_ptr<bool> alive = alive_;
+  comm_.clock.callLater(0, [this, alive, fn, complete] {
+    if (alive.lock()) (this->*fn)(complete);
+  });
+}
+
+void ReadImageOnly(CommForm& comm, std::function<void(std::optional<ImageBytes>)> done) {
+  thomepage_r* reader = comm.command<Slot::homepage_r>();
+  reader->ReadImageOnly([&comm, reader, done = std::move(done)](bool complete) {
+    if (!done) return;
+    comm.clock.callLater(0, [reader, done, complete] {
+      done(complete ? std::optional<ImageBytes>(reader->readImage()) : std::nullopt);
+    });
+  });
+}
+
+}  // namespace gx::params
