@@ -11,18 +11,18 @@
 
 namespace gx {
 
-const std::array<const char*, 39>& transactionButtons() {
-  static const std::array<const char*, 39> names{
+const std::array<const char*, 40>& transactionButtons() {
+  static const std::array<const char*, 40> names{
       "btn44",   "btn51",     "Button9",   "Button7",   "Button6",   "Button5", "Button3",   "Button2",
       "Button4", "RzButton2", "RzButton1", "RzButton4", "btn48",     "btn1",    "btn2",      "btn5",
       "btn6",    "btn14",     "btn28",     "btn29",     "btn11",     "btn12",   "RzButton8", "btn15",
       "btn16",   "btn20",     "btn19",     "RzButton5", "RzButton6", "btn10",   "btn9",      "btn17",
-      "btn7",    "btn32",     "btn8",      "btn232",    "btn18",     "btn31",   "btn24"};
+      "btn7",    "btn32",     "btn8",      "btn232",    "btn18",     "btn31",   "btn24",     "btnSafeWrite"};
   return names;
 }
 
 CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLine& line)
-    : fields(f), dialogs(d), captions(c), clock(clk), showinf(f), monitor_(f, clk) {
+    : fields(f), dialogs(d), captions(c), clock(clk), showinf(f), traffic(clk), monitor_(f, clk) {
   tmr1 = clock.createTimer(2000, false);
   tmr2 = clock.createTimer(800, false);
   tmr3 = clock.createTimer(2000, false);
@@ -47,6 +47,9 @@ CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLi
       },
       [this](const QString& text) { monitor_.ShowFlushedText(text); },
       [this](int channel, const QString& payload) { monitor_.ShowDebugRecord(channel, payload); }});
+
+  opencom->setTap(&traffic);
+  recclass->setTap(&traffic);
 
   tmr1->onTick = [this] { tmr1Timer(); };
   tmr2->onTick = [this] { recclass->FlushTimerTick(); };
@@ -87,6 +90,10 @@ void CommForm::tmr1Timer() {
 }
 
 void CommForm::TogglePort() { portView_->TogglePort(); }
+
+void CommForm::RescanPorts() { portView_->RescanPorts(); }
+
+void CommForm::UsePrefs(UserPrefs* prefs) { portView_->UsePrefs(prefs); }
 
 void CommForm::tmr5Timer() {
   ++counterC;

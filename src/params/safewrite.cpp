@@ -336,13 +336,8 @@ void SafeWriter::Written(bool complete) {
     Finish(SafeWriteEnd::Failed);
     return;
   }
-  const Lang lang = comm_.captions.lang();
-  const QString backupLine =
-      result_.backupPath.isEmpty()
-          ? QString()
-          : QLatin1Char('\n') + in(lang, kBackupLine).arg(QDir::toNativeSeparators(result_.backupPath));
   if (!running_.verify) {
-    comm_.dialogs.messageBox(comm_.captions(Txt::MsgSuccess) + backupLine);
+    comm_.dialogs.messageBox(comm_.captions(Txt::MsgSuccess) + BackupLine());
     comm_.fields.setValue(QStringLiteral("pb1"), 0);
     comm_.UnlockUi();
     Finish(SafeWriteEnd::Written);
@@ -360,10 +355,7 @@ void SafeWriter::ReadBack(bool complete) {
     return;
   }
   result_.mismatches = DiffImages(written_, comm_.command<Slot::homepage_r>()->readImage(), labels_, lang);
-  const QString backupLine =
-      result_.backupPath.isEmpty()
-          ? QString()
-          : QLatin1Char('\n') + in(lang, kBackupLine).arg(QDir::toNativeSeparators(result_.backupPath));
+  const QString backupLine = BackupLine();
   comm_.fields.setValue(QStringLiteral("pb1"), 0);
   if (result_.mismatches.isEmpty()) {
     comm_.dialogs.messageBox(in(lang, kVerified) + backupLine);
@@ -375,6 +367,11 @@ void SafeWriter::ReadBack(bool complete) {
   }
   comm_.UnlockUi();
   Finish(result_.mismatches.isEmpty() ? SafeWriteEnd::Verified : SafeWriteEnd::Mismatch);
+}
+
+QString SafeWriter::BackupLine() const {
+  if (result_.backupPath.isEmpty()) return {};
+  return QLatin1Char('\n') + in(comm_.captions.lang(), kBackupLine).arg(QDir::toNativeSeparators(result_.backupPath));
 }
 
 void SafeWriter::Finish(SafeWriteEnd end) {

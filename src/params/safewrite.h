@@ -137,6 +137,8 @@ class SafeWriter {
   [[nodiscard]] bool Gather(const ImageBytes& base, ImageBytes& out);
   void WriteNow(const ImageBytes& base);
   void Finish(SafeWriteEnd end);
+  // "\nBackup of the settings read before the write: PATH", or nothing without a backup.
+  [[nodiscard]] QString BackupLine() const;
   // Runs fn once the handler that reported a transfer's end has returned.
   void Later(void (SafeWriter::*fn)(bool), bool complete);
 
