@@ -17,6 +17,7 @@
 #include "ui/fieldnames.h"
 #include "ui/griddef.h"
 #include "ui/mainapp.h"
+#include "ui/tables.h"
 #include "ui/tform1.h"
 #include "ui/widgetfields.h"
 
@@ -87,9 +88,13 @@ class TstTableFields : public QObject {
     Cli cli(lang);
     cli::TableFields& fields = cli.session.fields();
     WidgetFields& w = window.fields();
+    // The traffic monitor is the window's own view of the line; the command
+    // line has none, and nothing else reads its filters.
+    QSet<QString> monitor;
+    for (const ui::ControlDef& d : ui::monitorPageControls()) monitor.insert(QString::fromLatin1(d.name));
     QStringList differ;
     for (const QString& name : ui::windowFieldNames()) {
-      if (name.contains(QLatin1Char('.')) || ui::gridDef(name.toStdString())) continue;
+      if (name.contains(QLatin1Char('.')) || ui::gridDef(name.toStdString()) || monitor.contains(name)) continue;
       if (w.text(name) != fields.text(name))
         differ << name + QStringLiteral(" text '%1' / '%2'").arg(w.text(name), fields.text(name));
       if (w.checked(name) != fields.checked(name)) differ << name + QStringLiteral(" checked");
