@@ -65,7 +65,9 @@ void tdebugcmd::OnResponse(const uint8_t* bytes, int length) {
                 {"Rec48", "lst6"}, {"SendE", "lst3"}, {"RecET", "lst4"}};
   for (const auto& r : routes) {
     if (raw.startsWith(r.tag)) {
-      form_.fields.addItem(QString::fromLatin1(r.list), text);
+      const QString list = QString::fromLatin1(r.list);
+      form_.fields.addItem(list, text);
+      capMonitorList(form_.fields, list);
       return;
     }
   }

@@ -1,6 +1,7 @@
 // Device utility commands and the debug monitor against a manual device line.
 #include <QTest>
 
+#include "base/logcap.h"
 #include "engine/debugcmd.h"
 #include "engine/devicecommands.h"
 #include "engine/devicequeries.h"
@@ -391,6 +392,36 @@ class TstDevice : public QObject {
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:  Password correct!  "));
     QCOMPARE(r.fields.lists.value("lst7").size(), 1);
     QCOMPARE(r.fields.lists.value("lst7").first().toLatin1(), buildFrame(0x01, 0, hx("01")));
+  }
+
+  // A monitor left on keeps the newest traffic lines, in order, and drops
+  // the oldest: the lists stop growing.
+  void trafficListsStayBounded_data() {
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("SendG") << QByteArray("SendG") << "lst1";
+    QTest::newRow("Rec48") << QByteArray("Rec48") << "lst6";
+  }
+  void trafficListsStayBounded() {
+    QFETCH(QByteArray, tag);
+    QFETCH(QString, list);
+    test::EngineRig r;
+    r.openPort();
+    r.form.command<Slot::debugcmd>()->Switch(tdebugcmd::kGprs | tdebugcmd::kRs232, true);
+    r.line.inject("DBG MODE: 33\r\n");
+    // Lines as the gateway sends them, each with its own number.
+    const auto line = [&tag](int i) { return tag + ":63\r\n" + QByteArray::number(i).rightJustified(63, '.') + "\r\n"; };
+    const int lines = 3 * kMonitorListCap + 7;
+    int most = 0;
+    for (int i = 1; i <= lines; ++i) {
+      r.line.inject(line(i));
+      most = qMax(most, int(r.fields.lists.value(list).size()));
+    }
+    QCOMPARE(most, kMonitorListCap - 1);
+    const QStringList kept = r.fields.lists.value(list);
+    QVERIFY(kept.size() >= kMonitorListCap / 2);
+    for (int k = 0; k < kept.size(); ++k)
+      QCOMPARE(kept[k], QString::fromLatin1(line(lines - int(kept.size()) + 1 + k)));
   }
 
   void monitorPortClosedKeepsMode() {
