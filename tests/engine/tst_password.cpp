@@ -74,24 +74,31 @@ class TstPassword : public QObject {
     }
   }
 
-  // A frame of another command (say a late copy of an earlier answer) says
-  // nothing and does not end the wait: the verdict after it is still taken,
-  // and without one the time-out still comes.
+  // A frame of another command (say a late copy of an earlier answer) or a
+  // line of the debug monitor's traffic says nothing and does not end the
+  // wait: the verdict after it is still taken, and without one the time-out
+  // still comes.
   void otherCommandKeepsWaiting_data() {
+    QTest::addColumn<QByteArray>("stray");
     QTest::addColumn<QByteArray>("verdict");
     QTest::addColumn<QString>("said");
-    QTest::newRow("correct after it") << buildFrame(0x01, 0, hx("01")) << "box:  Password correct!  ";
-    QTest::newRow("wrong after it") << buildFrame(0x01, 0, hx("00")) << "dialog:   password error   ";
-    QTest::newRow("nothing after it") << QByteArray() << "box:    timeout!   ";
+    const QByteArray frame = buildFrame(0x83, 0x100, QByteArray(256, '\x11'));
+    const QByteArray traffic = "RecGp:63\r\n" + QByteArray(63, 'x') + "\r\n";
+    for (const auto& [what, stray] : {std::pair{"another frame", frame}, std::pair{"a traffic line", traffic}}) {
+      QTest::addRow("%s, correct after it", what) << stray << buildFrame(0x01, 0, hx("01")) << "box:  Password correct!  ";
+      QTest::addRow("%s, wrong after it", what) << stray << buildFrame(0x01, 0, hx("00")) << "dialog:   password error   ";
+      QTest::addRow("%s, nothing after it", what) << stray << QByteArray() << "box:    timeout!   ";
+    }
   }
   void otherCommandKeepsWaiting() {
+    QFETCH(QByteArray, stray);
     QFETCH(QByteArray, verdict);
     QFETCH(QString, said);
     test::EngineRig r;
     r.openPort();
     r.form.command<Slot::password>()->Execute();
     r.clock.advanceMs(1500);
-    r.line.inject(buildFrame(0x83, 0x100, QByteArray(256, '\x11')));
+    r.line.inject(stray);
     QVERIFY(r.dialogs.shown.empty());
     QCOMPARE(r.fields.texts.value("rzstspn2"), QString());
     QVERIFY(r.form.command<Slot::password>()->awaiting());
