@@ -21,9 +21,53 @@ const std::array<const char*, 39>& transactionButtons() {
   return names;
 }
 
+namespace {
+
+// The response time-out, knowing when its period ends. The assembler stops
+// it at every '#'; when that '#' began no frame (a cut answer, a "#DBUGS"
+// record of the debug monitor) the wait resumes with what was left, so a
+// steady stream of such records cannot keep a command waiting for ever.
+class DeadlineTimer final : public Timer {
+ public:
+  DeadlineTimer(std::unique_ptr<Timer> inner, Clock& clock) : inner_(std::move(inner)), clock_(clock) {
+    inner_->onTick = [this] {
+      startedMs_ = nowMs();
+      if (onTick) onTick();
+    };
+  }
+  void setEnabled(bool on) override {
+    if (on && !inner_->enabled()) startedMs_ = nowMs();
+    if (!on && inner_->enabled()) deadlineAtStopMs_ = startedMs_ + inner_->interval();
+    inner_->setEnabled(on);
+  }
+  [[nodiscard]] bool enabled() const override { return inner_->enabled(); }
+  void setInterval(int ms) override {
+    if (ms != inner_->interval()) startedMs_ = nowMs();
+    inner_->setInterval(ms);
+  }
+  [[nodiscard]] int interval() const override { return inner_->interval(); }
+  void restart() override {
+    startedMs_ = nowMs();
+    inner_->restart();
+  }
+  // What was left of the period the last stop cut short (0: it is over by now).
+  [[nodiscard]] int leftOfStoppedPeriod() const { return int(qMax<qint64>(0, deadlineAtStopMs_ - nowMs())); }
+
+ private:
+  [[nodiscard]] qint64 nowMs() const { return clock_.now().toMSecsSinceEpoch(); }
+  std::unique_ptr<Timer> inner_;
+  Clock& clock_;
+  qint64 startedMs_ = 0;
+  qint64 deadlineAtStopMs_ = 0;
+};
+
+}  // namespace
+
 CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLine& line)
     : fields(f), dialogs(d), captions(c), clock(clk), showinf(f), monitor_(f, clk) {
-  tmr1 = clock.createTimer(2000, false);
+  auto responseTimeout = std::make_unique<DeadlineTimer>(clock.createTimer(2000, false), clock);
+  DeadlineTimer* deadline = responseTimeout.get();
+  tmr1 = std::move(responseTimeout);
   tmr2 = clock.createTimer(800, false);
   tmr3 = clock.createTimer(2000, false);
   tmr4 = clock.createTimer(1200, false);
@@ -37,11 +81,12 @@ CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLi
   portView_ = std::make_unique<PortView>(*opencom, fields, dialogs, captions, [this](const QString& v) { setEdt2(v); });
   recclass = std::make_unique<trecclass>(trecclass::Deps{
       *tmr2, *tmr1, *tmr_debugdata_process, mmo2, mmo3, mmo4, [this](const uint8_t* b, int n) { OfferToAll(b, n); },
-      [this] {
+      [this, deadline] {
         // A '#' stopped the time-out and the frame never completed: without
-        // this the waiting command would wait for ever.
+        // this the waiting command would wait for ever. It waits out the
+        // rest of its period, not a fresh one.
         if (AnyAwaiting()) {
-          tmr1->setInterval(2000);
+          tmr1->setInterval(qMax(1, deadline->leftOfStoppedPeriod()));
           tmr1->setEnabled(true);
         }
       },

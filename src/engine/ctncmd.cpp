@@ -38,6 +38,7 @@ void tcontinuouscmd::OnResponse(const uint8_t* bytes, int length) {
     // ends the transfer.
     awaiting_ = true;
     form_.tmr1->setEnabled(true);
+    form_.tmr1->setInterval(2000);
     return;
   }
   tpattern::OnResponse(bytes, length);

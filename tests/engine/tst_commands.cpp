@@ -154,8 +154,9 @@ class TstCommands : public QObject {
     p.Execute();
     r.line.inject(buildFrame(0x05, 0, hx("01 02 03")).left(6));
     QVERIFY(!r.form.tmr1->enabled());
-    // The flush waits one period for the rest of the frame (1600 ms), the time-out 2000 after it.
-    r.clock.advanceMs(3599);
+    // The flush waits one period for the rest of the frame (1600 ms); the
+    // time-out keeps its end, 2000 ms after the request.
+    r.clock.advanceMs(1999);
     QCOMPARE(p.timeouts, 0);
     r.clock.advanceMs(1);
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));

@@ -532,6 +532,7 @@ class Soak {
         // A line without an answer: what the gateway did is known only from its state.
         read_.erase(QStringLiteral("%1/0").arg(int(Kind::ParamRead)));
         read_.erase(QStringLiteral("%1/0").arg(int(Kind::LiveReadings)));
+        if (t.kind == Kind::Reboot) relaysKnown_ = false;
         const QByteArray params = gw_.read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize));
         const QByteArray defaults = sim::Gateway().read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize));
         const bool done = t.kind == Kind::FactoryReset ? params == defaults
@@ -587,8 +588,11 @@ class Soak {
       const uint8_t relays = gw_.relayState();
       if (success && bool(relays & bit) != closed)
         return fail(QStringLiteral("the relay was reported switched but is not"));
-      // Whatever the outcome, the other relay keeps its state.
-      if ((relays & ~bit & 3) != (relaysBefore & ~bit & 3)) return fail(QStringLiteral("the other relay changed"));
+      // Whatever the outcome, the other relay keeps its state, once the
+      // program's idea of it is the gateway's (a reboot opens both behind its back).
+      if (relaysKnown_ && (relays & ~bit & 3) != (relaysBefore & ~bit & 3))
+        return fail(QStringLiteral("the other relay changed"));
+      if (success) relaysKnown_ = true;
       return true;
     }
     if (writes) {
@@ -649,6 +653,7 @@ class Soak {
   std::map<QString, QByteArray> written_;  // the gateway's memory after a reported write
   std::map<QString, int> outcomes_;
   std::map<QString, std::vector<QWidget*>> controls_;
+  bool relaysKnown_ = true;
   int stretchFrom_ = -1, stretchTo_ = -1;  // transfers with every debug channel on
   const DebugPair* debugPair_ = nullptr;     // the pair a debug switch transfer works
   QString newPassword_, pageNewPassword_;    // a password change's new one; RzEdit2 before it
