@@ -129,6 +129,9 @@ void CommForm::tmr1Timer() {
     if (ttimerrequire* o = commands_.waiter(s)) o->TimeoutTick();
   for (ttimerrequire* o : testObjects)
     if (o) o->TimeoutTick();
+  // Each TimeoutTick stops the shared timer, also after an earlier one on
+  // this tick resent its request and armed it: whoever waits again needs it.
+  if (AnyAwaiting()) tmr1->setEnabled(true);
 }
 
 void CommForm::TogglePort() { portView_->TogglePort(); }

@@ -212,6 +212,29 @@ class TstCommands : public QObject {
     QCOMPARE(r.dialogs.shown.size(), size_t(2));
   }
 
+  // On one tick a command that resends and another that gives up (a debug
+  // switch left waiting for its echo, say): the giving-up one stops the
+  // shared time-out, yet the resent request still gets its own.
+  void resendSurvivesAnotherTimeoutOnTheSameTick() {
+    test::EngineRig r;
+    r.openPort();
+    tprobe resending(r.form, 0x05, true), givingUp(r.form, 0x08);
+    r.form.testObjects[0] = &resending;
+    r.form.testObjects[1] = &givingUp;
+    givingUp.Execute();
+    resending.Execute();
+    r.clock.advanceMs(2000);
+    QCOMPARE(givingUp.timeouts, 1);
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
+    QVERIFY(resending.awaiting());
+    for (int i = 2; i <= 4; ++i) {
+      r.clock.advanceMs(2000);
+      QCOMPARE(resending.timeouts, i);
+    }
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
+    QVERIFY(!resending.awaiting());
+  }
+
   void awaitingAndListeningHandlesTwice() {
     test::EngineRig r;
     r.openPort();

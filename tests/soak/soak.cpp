@@ -243,6 +243,19 @@ class Soak {
     }
     return false;
   }
+  // What keeps the program busy, for a failure's report.
+  QString busyWith() {
+    QStringList what;
+    for (const char* n : transactionButtons())
+      if (!fields().isEnabled(QString::fromLatin1(n))) what << QStringLiteral("%1 locked").arg(QLatin1String(n));
+    for (Slot slot : kDispatchOrder)
+      if (tforcerespond* r = app_->comm().commands().responder(slot); r && r->awaiting())
+        what << QStringLiteral("slot %1 awaiting").arg(int(slot));
+    what << QStringLiteral("time-out %1 (%2 ms)")
+                .arg(app_->comm().tmr1->enabled() ? QStringLiteral("running") : QStringLiteral("stopped"))
+                .arg(app_->comm().tmr1->interval());
+    return what.join(QLatin1String(", "));
+  }
   bool openPort() {
     if (line_->isOpen()) return true;
     click("btn44");
@@ -467,7 +480,7 @@ class Soak {
     }
     int elapsed = 0;
     while (busy()) {
-      if (elapsed >= t.budgetMs) return fail(QStringLiteral("still busy after %1 ms").arg(elapsed));
+      if (elapsed >= t.budgetMs) return fail(QStringLiteral("still busy after %1 ms: %2").arg(elapsed).arg(busyWith()));
       pump(50);
       elapsed += 50;
     }
@@ -476,7 +489,10 @@ class Soak {
     // Let the line fall quiet, a random while, as a user pauses between clicks;
     // longer while every debug channel is on, so its traffic piles up.
     const bool stretch = index >= stretchFrom_ && index < stretchTo_;
-    pump(std::uniform_int_distribution<int>(0, 3)(rng_) * 500 + (stretch ? 3000 : 0));
+    // A debug switch's echo waits for a gap in the traffic: let it come
+    // within its own transfer.
+    const bool echo = t.kind == Kind::DebugOn || t.kind == Kind::DebugOff;
+    pump(std::uniform_int_distribution<int>(0, 3)(rng_) * 500 + (stretch ? 3000 : 0) + (echo ? 1000 : 0));
     dialogs_.yes = true;
 
     const QStringList said(dialogs_.shown.begin(), dialogs_.shown.end());
@@ -533,6 +549,8 @@ class Soak {
         read_.erase(QStringLiteral("%1/0").arg(int(Kind::ParamRead)));
         read_.erase(QStringLiteral("%1/0").arg(int(Kind::LiveReadings)));
         if (t.kind == Kind::Reboot) relaysKnown_ = false;
+        // A write sends the bytes no control shows as the last read found them.
+        if (t.kind == Kind::FactoryReset) written_.clear();
         const QByteArray params = gw_.read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize));
         const QByteArray defaults = sim::Gateway().read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize));
         const bool done = t.kind == Kind::FactoryReset ? params == defaults
