@@ -67,6 +67,7 @@ CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLi
     : fields(f), dialogs(d), captions(c), clock(clk), showinf(f), monitor_(f, clk) {
   auto responseTimeout = std::make_unique<DeadlineTimer>(clock.createTimer(2000, false), clock);
   DeadlineTimer* deadline = responseTimeout.get();
+  responseTimeLeft_ = [deadline] { return deadline->leftOfStoppedPeriod(); };
   tmr1 = std::move(responseTimeout);
   tmr2 = clock.createTimer(800, false);
   tmr3 = clock.createTimer(2000, false);
@@ -81,15 +82,9 @@ CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLi
   portView_ = std::make_unique<PortView>(*opencom, fields, dialogs, captions, [this](const QString& v) { setEdt2(v); });
   recclass = std::make_unique<trecclass>(trecclass::Deps{
       *tmr2, *tmr1, *tmr_debugdata_process, mmo2, mmo3, mmo4, [this](const uint8_t* b, int n) { OfferToAll(b, n); },
-      [this, deadline] {
-        // A '#' stopped the time-out and the frame never completed: without
-        // this the waiting command would wait for ever. It waits out the
-        // rest of its period, not a fresh one.
-        if (AnyAwaiting()) {
-          tmr1->setInterval(qMax(1, deadline->leftOfStoppedPeriod()));
-          tmr1->setEnabled(true);
-        }
-      },
+      // A '#' stopped the time-out and the frame never completed: without
+      // this the waiting command would wait for ever.
+      [this] { ResumeResponseTimeout(); },
       [this](const QString& text) { monitor_.ShowFlushedText(text); },
       [this](int channel, const QString& payload) { monitor_.ShowDebugRecord(channel, payload); }});
 
@@ -116,6 +111,14 @@ void CommForm::OfferToAll(const uint8_t* bytes, int length) {
     if (tforcerespond* o = commands_.responder(s)) o->OfferResponse(bytes, length);
   for (ttimerrequire* o : testObjects)
     if (o) o->OfferResponse(bytes, length);
+}
+
+void CommForm::ResumeResponseTimeout() {
+  // The rest of the period, not a fresh one: a steady stream of such input
+  // cannot keep a command waiting for ever.
+  if (!AnyAwaiting() || tmr1->enabled()) return;
+  tmr1->setInterval(qMax(1, responseTimeLeft_()));
+  tmr1->setEnabled(true);
 }
 
 bool CommForm::AnyAwaiting() const {
