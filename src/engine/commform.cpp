@@ -84,8 +84,7 @@ CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLi
       *tmr2, *tmr1, *tmr_debugdata_process, mmo2, mmo3, mmo4, [this](const uint8_t* b, int n) { OfferToAll(b, n); },
       // A '#' stopped the time-out and the frame never completed: without
       // this the waiting command would wait for ever.
-      [this] { ResumeResponseTimeout(); },
-      [this](const QString& text) { monitor_.ShowFlushedText(text); },
+      [this] { ResumeResponseTimeout(); }, [this](const QString& text) { monitor_.ShowFlushedText(text); },
       [this](int channel, const QString& payload) { monitor_.ShowDebugRecord(channel, payload); }});
 
   tmr1->onTick = [this] { tmr1Timer(); };

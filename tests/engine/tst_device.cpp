@@ -439,7 +439,9 @@ class TstDevice : public QObject {
     r.form.command<Slot::debugcmd>()->Switch(tdebugcmd::kGprs | tdebugcmd::kRs232, true);
     r.line.inject("DBG MODE: 33\r\n");
     // Lines as the gateway sends them, each with its own number.
-    const auto line = [&tag](int i) { return tag + ":63\r\n" + QByteArray::number(i).rightJustified(63, '.') + "\r\n"; };
+    const auto line = [&tag](int i) {
+      return tag + ":63\r\n" + QByteArray::number(i).rightJustified(63, '.') + "\r\n";
+    };
     const int lines = 3 * kMonitorListCap + 7;
     int most = 0;
     for (int i = 1; i <= lines; ++i) {

@@ -86,9 +86,12 @@ class TstPassword : public QObject {
     QTest::addColumn<QString>("said");
     const QByteArray frame = buildFrame(0x83, 0x100, QByteArray(256, '\x11'));
     const QByteArray traffic = "RecGp:63\r\n" + QByteArray(63, 'x') + "\r\n";
-    for (const auto& [what, stray, left] : {std::tuple{"another frame", frame, 2000}, std::tuple{"a traffic line", traffic, 500}}) {
-      QTest::addRow("%s, correct after it", what) << stray << left << buildFrame(0x01, 0, hx("01")) << "box:  Password correct!  ";
-      QTest::addRow("%s, wrong after it", what) << stray << left << buildFrame(0x01, 0, hx("00")) << "dialog:   password error   ";
+    for (const auto& [what, stray, left] :
+         {std::tuple{"another frame", frame, 2000}, std::tuple{"a traffic line", traffic, 500}}) {
+      QTest::addRow("%s, correct after it", what)
+          << stray << left << buildFrame(0x01, 0, hx("01")) << "box:  Password correct!  ";
+      QTest::addRow("%s, wrong after it", what)
+          << stray << left << buildFrame(0x01, 0, hx("00")) << "dialog:   password error   ";
       QTest::addRow("%s, nothing after it", what) << stray << left << QByteArray() << "box:    timeout!   ";
     }
   }

@@ -151,8 +151,9 @@ struct DebugPair {
   const char* on;
   const char* off;
 };
-constexpr DebugPair kDebugPairs[] = {
-    {tdebugcmd::kGprs, "btn28", "btn29"}, {tdebugcmd::kEthernet, "btn11", "btn12"}, {tdebugcmd::kRs232, "btn15", "btn16"}};
+constexpr DebugPair kDebugPairs[] = {{tdebugcmd::kGprs, "btn28", "btn29"},
+                                     {tdebugcmd::kEthernet, "btn11", "btn12"},
+                                     {tdebugcmd::kRs232, "btn15", "btn16"}};
 
 class Soak {
  public:
@@ -399,7 +400,8 @@ class Soak {
       case Kind::PasswordChange: {
         // Mostly the gateway's password as the current one; now and then a wrong one.
         const bool right = std::uniform_int_distribution<int>(0, 4)(rng_) > 0;
-        fields().setText(QStringLiteral("RzEdit68"), right ? QString::fromLatin1(gw_.password()) : QStringLiteral("0000"));
+        fields().setText(QStringLiteral("RzEdit68"),
+                         right ? QString::fromLatin1(gw_.password()) : QStringLiteral("0000"));
         newPassword_ = QString::number(std::uniform_int_distribution<int>(1000, 9999)(rng_));
         pageNewPassword_ = fields().text(QStringLiteral("RzEdit2"));
         fields().setText(QStringLiteral("RzEdit2"), newPassword_);
@@ -415,7 +417,8 @@ class Soak {
         std::vector<const DebugPair*> choice;
         for (const DebugPair& p : kDebugPairs)
           if (bool(mode & p.bits) == (t.kind == Kind::DebugOff)) choice.push_back(&p);
-        if (choice.empty()) for (const DebugPair& p : kDebugPairs) choice.push_back(&p);
+        if (choice.empty())
+          for (const DebugPair& p : kDebugPairs) choice.push_back(&p);
         debugPair_ = choice[size_t(std::uniform_int_distribution<int>(0, int(choice.size()) - 1)(rng_))];
         return t.kind == Kind::DebugOn ? debugPair_->on : debugPair_->off;
       }
@@ -448,8 +451,8 @@ class Soak {
       auto* box = qobject_cast<QComboBox*>(widget("RzComboBox1"));
       return box ? box->currentIndex() : 0;
     }();
-    const bool records = t.kind == Kind::HistoryRead || t.kind == Kind::AlarmRead ||
-                         t.kind == Kind::ReadAllTerminals || t.kind == Kind::ReadAllStopped;
+    const bool records = t.kind == Kind::HistoryRead || t.kind == Kind::AlarmRead || t.kind == Kind::ReadAllTerminals ||
+                         t.kind == Kind::ReadAllStopped;
     const Snapshot before = records ? Snapshot{} : snapshot(QLatin1String(t.scope));
     QString refKey = QStringLiteral("%1/%2").arg(int(t.kind)).arg(terminal);
     const bool writes = t.kind == Kind::ParamWrite || t.kind == Kind::TerminalWrite;
@@ -512,8 +515,7 @@ class Soak {
           (t.kind == Kind::RelaySwitch && status.contains(QLatin1String("relay write complete")))));
     // The debug switches do not wait for the echo (only a right one is
     // said), and a stopped read says nothing more.
-    const bool mayBeQuiet =
-        t.kind == Kind::DebugOn || t.kind == Kind::DebugOff || t.kind == Kind::ReadAllStopped;
+    const bool mayBeQuiet = t.kind == Kind::DebugOn || t.kind == Kind::DebugOff || t.kind == Kind::ReadAllStopped;
     if (said.isEmpty() && !success && status == QLatin1String(" / ") && !mayBeQuiet)
       return fail(QStringLiteral("nothing was said; status \"%1\"").arg(status));
     outcomes_[QStringLiteral("%1 %2").arg(QLatin1String(t.name), success          ? QStringLiteral("ok")
@@ -553,8 +555,8 @@ class Soak {
         if (t.kind == Kind::FactoryReset) written_.clear();
         const QByteArray params = gw_.read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize));
         const QByteArray defaults = sim::Gateway().read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize));
-        const bool done = t.kind == Kind::FactoryReset ? params == defaults
-                                                       : gw_.debugMode() == 0 && gw_.relayState() == 0;
+        const bool done =
+            t.kind == Kind::FactoryReset ? params == defaults : gw_.debugMode() == 0 && gw_.relayState() == 0;
         const bool untouched = params == paramsBefore && gw_.debugMode() == debugBefore;
         if (success && !done && !unplugged) return fail(QStringLiteral("reported done, but the gateway did not"));
         if (!success && !untouched) return fail(QStringLiteral("not reported, but the gateway did it"));
@@ -568,8 +570,8 @@ class Soak {
         const bool right = fields().text(QStringLiteral("RzEdit68")).toLatin1() == passwordBefore;
         const QByteArray expected = success && right ? newPassword_.toLatin1() : passwordBefore;
         if (now != expected && !(unplugged && now == passwordBefore))
-          return fail(QStringLiteral("the gateway's password is %1, not %2").arg(QString::fromLatin1(now),
-                                                                               QString::fromLatin1(expected)));
+          return fail(QStringLiteral("the gateway's password is %1, not %2")
+                          .arg(QString::fromLatin1(now), QString::fromLatin1(expected)));
         return true;
       }
       case Kind::RegisterRead:
@@ -587,7 +589,8 @@ class Soak {
       case Kind::DebugOn:
       case Kind::DebugOff: {
         const bool on = t.kind == Kind::DebugOn;
-        if (bool(debug().mode() & debugPair_->bits) != on && !said.contains(QStringLiteral("box:Com Port Open Failure")))
+        if (bool(debug().mode() & debugPair_->bits) != on &&
+            !said.contains(QStringLiteral("box:Com Port Open Failure")))
           return fail(QStringLiteral("the monitor's mode does not follow its switch"));
         if (success && gw_.debugMode() != debug().mode())
           return fail(QStringLiteral("a confirmed switch left the gateway in mode %1, the program in %2")
@@ -673,8 +676,8 @@ class Soak {
   std::map<QString, std::vector<QWidget*>> controls_;
   bool relaysKnown_ = true;
   int stretchFrom_ = -1, stretchTo_ = -1;  // transfers with every debug channel on
-  const DebugPair* debugPair_ = nullptr;     // the pair a debug switch transfer works
-  QString newPassword_, pageNewPassword_;    // a password change's new one; RzEdit2 before it
+  const DebugPair* debugPair_ = nullptr;   // the pair a debug switch transfer works
+  QString newPassword_, pageNewPassword_;  // a password change's new one; RzEdit2 before it
 };
 
 }  // namespace
