@@ -275,7 +275,7 @@ class Soak {
     QTabWidget* pages = app_->form1().pageControl();
     if (scope == QLatin1String("*params")) {
       // Not the pages the other transfers fill.
-      const char* others[] = {"tableView_slave2", "RzEdit11", "cxgrdtb_HistryRecord"};
+      const char* others[] = {"tableView_slave2", "RzEdit11", "cxgrdtb_HistryRecord", "cbb117", "testview_congji2"};
       for (int i = 0; i < pages->count(); ++i) {
         QWidget* page = pages->widget(i);
         bool other = false;
