@@ -14,6 +14,7 @@
 #include "base/clock.h"
 #include "base/codepage.h"
 #include "base/fields.h"
+#include "base/userprefs.h"
 #include "link/portlist.h"
 #include "link/serialline.h"
 #include "records/recordgrids.h"
@@ -117,7 +118,10 @@ int main(int argc, char** argv) {
   } else {
     line = gx::makeQtSerialLine();
   }
-  gx::MainApp main({clock, dialogs, *line, gx::systemLanguageName()});
+  // Pictures neither follow nor change the user's last port.
+  gx::SettingsPrefs settings;
+  const bool remember = !demoRead && !cli.isSet(screenshot);
+  gx::MainApp main({clock, dialogs, *line, gx::systemLanguageName(), remember ? &settings : nullptr});
   boxes.setParent(&main.form1());
 
   if (cli.isSet(portOption)) {
@@ -155,11 +159,13 @@ int main(int argc, char** argv) {
     static const Step kTerminalList[] = {{"RzButton17", {"All records to read", "All records to read"}},
                                          {"RzButton16", {"reg current value read complete", "寄存器当前值读取完成"}}};
     static const Step kTerminal[] = {{"RzButton12", {"Success", "成功"}}};
+    static const Step kTraffic[] = {{"btn51", {"Password correct", "密码正确"}}, {"Button9", {"Success", "成功"}}};
     const QString page = cli.value(pageOption);
     std::span<const Step> steps = kHistory;
     if (page == QStringLiteral("rztbsht_alarmRecord")) steps = kAlarms;
     if (page == QStringLiteral("TabSheet5")) steps = kTerminalList;
     if (page == QStringLiteral("rztbsht_slave2")) steps = kTerminal;
+    if (page == QStringLiteral("TabSheetTraffic")) steps = kTraffic;
     gx::FieldAccess& fields = main.form1().fields();
     fields.setText(QStringLiteral("cbb114"), QStringLiteral("SIM"));
     auto next = std::make_shared<size_t>(0);

@@ -33,6 +33,9 @@ class Clock {
   [[nodiscard]] virtual std::unique_ptr<Timer> createTimer(int intervalMs, bool enabled) = 0;
   // The PC's date and time.
   [[nodiscard]] virtual QDateTime now() const = 0;
+  // The same as milliseconds since the epoch, for time stamps taken on every
+  // frame (the local date and time costs some microseconds to work out).
+  [[nodiscard]] virtual qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
   // Runs fn after delayMs (0: as soon as the current handler returns).
   virtual void callLater(int delayMs, std::function<void()> fn) = 0;
 };
@@ -42,6 +45,7 @@ class RealClock final : public Clock {
  public:
   std::unique_ptr<Timer> createTimer(int intervalMs, bool enabled) override;
   QDateTime now() const override;
+  qint64 nowMs() const override;
   void callLater(int delayMs, std::function<void()> fn) override;
 };
 

@@ -40,6 +40,8 @@ std::unique_ptr<Timer> RealClock::createTimer(int intervalMs, bool enabled) {
 
 QDateTime RealClock::now() const { return QDateTime::currentDateTime(); }
 
+qint64 RealClock::nowMs() const { return QDateTime::currentMSecsSinceEpoch(); }
+
 void RealClock::callLater(int delayMs, std::function<void()> fn) {
   QTimer::singleShot(delayMs, Qt::PreciseTimer, std::move(fn));
 }

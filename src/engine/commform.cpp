@@ -54,7 +54,7 @@ class DeadlineTimer final : public Timer {
   [[nodiscard]] int leftOfStoppedPeriod() const { return int(qMax<qint64>(0, deadlineAtStopMs_ - nowMs())); }
 
  private:
-  [[nodiscard]] qint64 nowMs() const { return clock_.now().toMSecsSinceEpoch(); }
+  [[nodiscard]] qint64 nowMs() const { return clock_.nowMs(); }
   std::unique_ptr<Timer> inner_;
   Clock& clock_;
   qint64 startedMs_ = 0;
@@ -64,7 +64,7 @@ class DeadlineTimer final : public Timer {
 }  // namespace
 
 CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLine& line)
-    : fields(f), dialogs(d), captions(c), clock(clk), showinf(f), monitor_(f, clk) {
+    : fields(f), dialogs(d), captions(c), clock(clk), showinf(f), traffic(clk), monitor_(f, clk) {
   auto responseTimeout = std::make_unique<DeadlineTimer>(clock.createTimer(2000, false), clock);
   DeadlineTimer* deadline = responseTimeout.get();
   responseTimeLeft_ = [deadline] { return deadline->leftOfStoppedPeriod(); };
@@ -86,6 +86,9 @@ CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLi
       // this the waiting command would wait for ever.
       [this] { ResumeResponseTimeout(); }, [this](const QString& text) { monitor_.ShowFlushedText(text); },
       [this](int channel, const QString& payload) { monitor_.ShowDebugRecord(channel, payload); }});
+
+  opencom->setTap(&traffic);
+  recclass->setTap(&traffic);
 
   tmr1->onTick = [this] { tmr1Timer(); };
   tmr2->onTick = [this] { recclass->FlushTimerTick(); };
@@ -137,6 +140,10 @@ void CommForm::tmr1Timer() {
 }
 
 void CommForm::TogglePort() { portView_->TogglePort(); }
+
+void CommForm::RescanPorts() { portView_->RescanPorts(); }
+
+void CommForm::UsePrefs(UserPrefs* prefs) { portView_->UsePrefs(prefs); }
 
 void CommForm::tmr5Timer() {
   ++counterC;

@@ -14,6 +14,7 @@
 #include "engine/commandregistry.h"
 #include "engine/monitorlists.h"
 #include "engine/showinf.h"
+#include "link/traffic.h"
 
 namespace gx {
 
@@ -25,6 +26,7 @@ class trecclass;
 class PortView;
 class tsimcmd;
 class ttimerrequire;
+class UserPrefs;
 
 // The transaction buttons, in the order LockUi and UnlockUi walk them.
 [[nodiscard]] const std::array<const char*, 39>& transactionButtons();
@@ -60,6 +62,8 @@ class CommForm {
   std::unique_ptr<topencom> opencom;
   std::unique_ptr<trecclass> recclass;
   tshowinf showinf;
+  // Every frame and text line sent and received, for the traffic monitor.
+  TrafficLog traffic;
 
   // Objects of tests, offered responses and time-out ticks after the shipped ones.
   std::array<ttimerrequire*, 2> testObjects{};
@@ -73,6 +77,10 @@ class CommForm {
 
   // btn44: opens or closes the port named in cbb114.
   void TogglePort();
+  // The port drop-down opens: the system's ports are listed again.
+  void RescanPorts();
+  // Remember the last port opened there, and offer it first.
+  void UsePrefs(UserPrefs* prefs);
 
   void LockUi();
   void UnlockUi();

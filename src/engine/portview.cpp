@@ -2,6 +2,7 @@
 
 #include "base/captionset.h"
 #include "base/fields.h"
+#include "base/userprefs.h"
 #include "link/opencom.h"
 
 namespace gx {
@@ -19,7 +20,10 @@ void ShowConnectionPane(FieldAccess& fields, const Captions& captions, bool open
 PortView::PortView(topencom& port, FieldAccess& fields, Dialogs& dialogs, const Captions& captions,
                    std::function<void(const QString&)> setEdt2)
     : port_(port), fields_(fields), dialogs_(dialogs), captions_(captions), setEdt2_(std::move(setEdt2)) {
-  port_.opened = [this] { ShowPortState(); };
+  port_.opened = [this] {
+    if (prefs_) prefs_->setText(QLatin1String(kLastPortKey), port_.portName());
+    ShowPortState();
+  };
   port_.closed = [this] { ShowPortState(); };
   port_.openFailed = [this](const QString& reason) {
     // The state display stays as it was: the port is still closed.
@@ -33,9 +37,38 @@ PortView::PortView(topencom& port, FieldAccess& fields, Dialogs& dialogs, const 
   };
 }
 
+namespace {
+// The system's ports with the last one opened first (also when it is not
+// plugged in now: it is the user's choice, and opening it says what is wrong).
+QStringList offered(QStringList ports, const UserPrefs* prefs) {
+  const QString last = prefs ? prefs->text(QLatin1String(kLastPortKey)) : QString();
+  if (!last.isEmpty()) {
+    ports.removeAll(last);
+    ports.prepend(last);
+  }
+  return ports;
+}
+}  // namespace
+
 void PortView::ListPorts() {
-  const QStringList ports = port_.ListPorts();
+  ports_ = port_.ListPorts();
+  const QStringList ports = offered(ports_, prefs_);
   if (!ports.isEmpty()) fields_.setItems(QStringLiteral("cbb114"), ports, 0);
+}
+
+void PortView::UsePrefs(UserPrefs* prefs) {
+  prefs_ = prefs;
+  const QStringList ports = offered(ports_, prefs_);
+  if (!ports.isEmpty()) fields_.setItems(QStringLiteral("cbb114"), ports, 0);
+}
+
+void PortView::RescanPorts() {
+  const QString name = QStringLiteral("cbb114");
+  const QString shown = fields_.text(name);
+  ports_ = port_.ListPorts();
+  const QStringList ports = offered(ports_, prefs_);
+  fields_.setItems(name, ports, int(ports.indexOf(shown)));
+  fields_.setText(name, shown);
 }
 
 void PortView::TogglePort() {

@@ -2,6 +2,7 @@
 // Shows the port object's state and reports: the port list cbb114, the port
 // button btn44, the connection pane rzstspn1, TForm2's edt2 and the error boxes.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace gx {
@@ -10,6 +11,7 @@ class topencom;
 class FieldAccess;
 class Dialogs;
 class Captions;
+class UserPrefs;
 
 // The connection pane: "Connect successed" on green or "Not connect" on red,
 // in the caption language in force.
@@ -21,8 +23,13 @@ class PortView {
   PortView(topencom& port, FieldAccess& fields, Dialogs& dialogs, const Captions& captions,
            std::function<void(const QString&)> setEdt2);
 
-  // Fills cbb114 with the system's ports and selects the first.
+  // Fills cbb114 with the system's ports and selects the first; the last
+  // port opened (when remembered) comes first.
   void ListPorts();
+  // Where the last port opened is remembered; the list shown is put in order again.
+  void UsePrefs(UserPrefs* prefs);
+  // Lists the ports again (the drop-down is opening), keeping what the box shows.
+  void RescanPorts();
   // btn44: opens the port named in cbb114 when closed, closes it when open.
   void TogglePort();
   // The port state in edt2, btn44 and rzstspn1.
@@ -34,6 +41,11 @@ class PortView {
   Dialogs& dialogs_;
   const Captions& captions_;
   std::function<void(const QString&)> setEdt2_;
+  UserPrefs* prefs_ = nullptr;
+  QStringList ports_;  // the system's ports as last listed
 };
+
+// The prefs key of the last port opened.
+inline constexpr const char* kLastPortKey = "port/last";
 
 }  // namespace gx

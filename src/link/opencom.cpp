@@ -2,6 +2,7 @@
 
 #include "link/portlist.h"
 #include "link/serialline.h"
+#include "link/traffic.h"
 
 namespace gx {
 
@@ -9,7 +10,7 @@ topencom::topencom(SerialLine& line) : line_(line) {
   line_.onLost = [this](const QString& why) { onLost(why); };
 }
 
-QStringList topencom::ListPorts() const { return listSystemPorts(); }
+QStringList topencom::ListPorts() const { return portLister ? portLister() : listSystemPorts(); }
 
 void topencom::Open(const QString& name) {
   if (open_) return;
@@ -30,7 +31,9 @@ void topencom::Close() {
 }
 
 void topencom::write(const QByteArray& bytes) {
-  if (open_) line_.write(bytes);
+  if (!open_) return;
+  line_.write(bytes);
+  if (tap_) tap_->record(TrafficDir::Sent, bytes);
 }
 
 void topencom::onLost(const QString& why) {

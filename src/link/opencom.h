@@ -9,6 +9,7 @@
 namespace gx {
 
 class SerialLine;
+class TrafficLog;
 
 class topencom {
  public:
@@ -24,6 +25,10 @@ class topencom {
   // The name of the port last opened (or tried).
   [[nodiscard]] const QString& portName() const { return name_; }
   void write(const QByteArray& bytes);
+  // Where what is written is recorded for the traffic monitor; none by default.
+  void setTap(TrafficLog* tap) { tap_ = tap; }
+  // The system's port list; tests put their own lists here.
+  std::function<QStringList()> portLister;
 
   std::function<void()> opened;
   std::function<void()> closed;
@@ -38,6 +43,7 @@ class topencom {
   SerialLine& line_;
   bool open_ = false;
   QString name_;
+  TrafficLog* tap_ = nullptr;
 };
 
 }  // namespace gx

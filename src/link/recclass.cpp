@@ -5,6 +5,7 @@
 #include "base/logcap.h"
 #include "base/memolog.h"
 #include "link/frame.h"
+#include "link/traffic.h"
 
 namespace gx {
 
@@ -65,6 +66,7 @@ void trecclass::Dispatch() {
   d_.receiveLog.appendLine(hex);
   d_.currentLog.appendLine(hex);
   capLog(d_.receiveLog);
+  if (tap_) tap_->record(TrafficDir::Received, buf_.data(), length_);
   if (d_.offer) d_.offer(buf_.data(), length_);
   ResetBuffer();
 }
@@ -107,6 +109,8 @@ void trecclass::ShortResponseTimerTick() {
 
 void trecclass::FlushToLog() {
   const QByteArray raw(reinterpret_cast<const char*>(buf_.data()), length_);
+  // The flush timer also ticks after an answer left nothing behind.
+  if (tap_ && length_ > 0) tap_->record(TrafficDir::Received, raw);
   const QString text = codepage::toUnicode(raw);
   d_.rawLog.appendLine(text);
   capLog(d_.rawLog);

@@ -14,6 +14,7 @@ namespace gx {
 
 class Timer;
 class MemoLog;
+class TrafficLog;
 
 class trecclass {
  public:
@@ -43,6 +44,9 @@ class trecclass {
   // tmr_debugdata_process's handler.
   void ShortResponseTimerTick();
 
+  // Where what is handed up or flushed is recorded for the traffic monitor; none by default.
+  void setTap(TrafficLog* tap) { tap_ = tap; }
+
   [[nodiscard]] int length() const { return length_; }
   [[nodiscard]] const Bytes300& buffer() const { return buf_; }
 
@@ -59,6 +63,7 @@ class trecclass {
   uint8_t shortFlag_ = 0;
   bool byteSinceFlushTick_ = false;
   Bytes300 buf_{};
+  TrafficLog* tap_ = nullptr;
 };
 
 }  // namespace gx

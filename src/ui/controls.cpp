@@ -89,4 +89,9 @@ void MemoView::sync() {
   reset_ = false;
 }
 
+void PortCombo::showPopup() {
+  emit popupAboutToShow();
+  QComboBox::showPopup();
+}
+
 }  // namespace gx

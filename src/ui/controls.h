@@ -1,5 +1,6 @@
 #pragma once
 // Small widgets the window needs beyond Qt's own.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,6 +36,18 @@ class LimitedEdit : public QLineEdit {
  private:
   int typedMax_ = 0;
   QString beforeEdit_;
+};
+
+// The port box: tells before its drop-down opens, so the list can be made afresh
+// (an adapter plugged in after start shows up).
+class PortCombo : public QComboBox {
+  Q_OBJECT
+ public:
+  using QComboBox::QComboBox;
+  void showPopup() override;
+
+ signals:
+  void popupAboutToShow();
 };
 
 // A read-only view of a communication log; follows the log as it changes.

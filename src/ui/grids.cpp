@@ -161,7 +161,12 @@ void makeGridModels(WidgetFields& fields, QObject* owner) {
 
 QWidget* makeGrid(const ControlDef& def, WidgetFields& fields) {
   GridModel* model = gridModel(fields, def.name);
-  if (!model) return new QTableView;  // a grid the tables do not know stays empty
+  if (!model) {
+    // A table of its own model (the traffic monitor's), or one the tables do not know: it stays empty.
+    auto* view = new QTableView;
+    if (QAbstractItemModel* other = fields.model(QLatin1String(def.name))) view->setModel(other);
+    return view;
+  }
   if (!model->def().bands.empty()) return new BandedGridView(model);
   return new PlainGridView(model);
 }

@@ -28,6 +28,9 @@ MainApp::MainApp(const Platform& p) {
   ui::wireTerminalListCommands(*form1_, *comm_);
   ui::wireTerminalCommands(*form1_, *comm_);
   ui::wireFirstGenCommands(*form1_, *comm_);
+  ui::wireTrafficMonitor(*form1_, *comm_);
+  ui::wireKeyboard(*form1_, *comm_);
+  if (p.prefs) comm_->UsePrefs(p.prefs);
 }
 
 MainApp::~MainApp() {

@@ -16,6 +16,7 @@ class SerialLine;
 class CommForm;
 class TForm1;
 class TForm2;
+class UserPrefs;
 
 class MainApp {
  public:
@@ -23,7 +24,8 @@ class MainApp {
     Clock& clock;
     Dialogs& dialogs;
     SerialLine& line;
-    QString languageName;  // English name of the system language
+    QString languageName;        // English name of the system language
+    UserPrefs* prefs = nullptr;  // where choices are remembered between runs; none: nothing is
   };
   explicit MainApp(const Platform& platform);
   ~MainApp();

@@ -23,6 +23,7 @@ const PageDef kPages[] = {
     {"TabSheet6", {"", ""}, false, false, true},
     {"TabSheet10", {"管理终端", "Terminal Device Management"}, true, false, false},
     {"TabSheet9", {"增加终端", "Add Slave Setting"}, true, false, false},
+    {"TabSheetTraffic", {"通信监视", "Traffic Monitor"}, true, false, false},
 };
 
 const NavGroupDef kNavGroups[] = {
@@ -44,6 +45,7 @@ const NavButtonDef kNavButtons[] = {
     {"btn26", "RzGroup2", {"报警记录", "Alarm Record"}, "rztbsht_alarmRecord", false},
     {"Button1", "RzGroup2", {"寄存器当前值", "Register List"}, "TabSheet12", true},
     {"Button13", "RzGroup2", {"增加终端", "Add Slave"}, "rztbsht_slave2", true},
+    {"btnTraffic", "RzGroup2", {"通信监视", "Traffic Monitor"}, "TabSheetTraffic", false},
 };
 
 }  // namespace
@@ -57,7 +59,7 @@ std::span<const std::span<const ControlDef>> controlTables() {
       shellControls(),          basicPageControls(),    numbersPageControls(),      ioPageControls(),
       timersPageControls(),     cellularPageControls(), ethernetPageControls(),     serialPageControls(),
       secondSetsPageControls(), terminalPageControls(), terminalListPageControls(), recordPagesControls(),
-      firstGenPagesControls(),
+      firstGenPagesControls(),  monitorPageControls(),
   };
   return tables;
 }

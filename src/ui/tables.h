@@ -101,5 +101,6 @@ std::span<const ControlDef> terminalPageControls();      // rztbsht_slave2
 std::span<const ControlDef> terminalListPageControls();  // TabSheet5
 std::span<const ControlDef> recordPagesControls();       // TabSheet11, rztbsht_alarmRecord
 std::span<const ControlDef> firstGenPagesControls();     // TabSheet9, TabSheet10, TabSheet12
+std::span<const ControlDef> monitorPageControls();       // TabSheetTraffic
 
 }  // namespace gx::ui

@@ -81,7 +81,7 @@ QWidget* makeControl(const ui::ControlDef& d, WidgetFields& fields) {
     }
     case Kind::Combo:
     case Kind::ListCombo: {
-      auto* c = new QComboBox;
+      auto* c = d.name == std::string_view("cbb114") ? new PortCombo : new QComboBox;
       if (d.kind == Kind::Combo) {
         auto* e = new LimitedEdit;
         e->setTypedMax(d.max);

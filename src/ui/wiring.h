@@ -50,6 +50,12 @@ void wireTerminalCommands(TForm1& form, CommForm& comm);
 // type and serial lists, the channel grid's editing, the terminal list.
 void wireFirstGenCommands(TForm1& form, CommForm& comm);
 
+// The traffic monitor page: its model over the engine's traffic log, filters, pause, clear, CSV export.
+void wireTrafficMonitor(TForm1& form, CommForm& comm);
+// Shortcuts of the toolbar commands and their tooltips, names for screen
+// readers, the port list made afresh when its drop-down opens.
+void wireKeyboard(TForm1& form, CommForm& comm);
+
 // The controls each area wires by name.
 [[nodiscard]] QStringList FieldBehaviourNames();
 [[nodiscard]] QStringList DeviceCommandNames();

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,9 +17,11 @@
 #include <span>
 
 #include "base/codepage.h"
+#include "base/userprefs.h"
 #include "base/virtualclock.h"
 #include "driverdialogs.h"
 #include "engine/commform.h"
+#include "link/opencom.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"
 #include "ui/controls.h"
@@ -119,7 +122,7 @@ class Runner {
   void start(const QString& language) {
     line_ = std::make_unique<sim::SimLine>(clock_, &gateway_);
     gateway_.now = [this] { return clock_.now(); };
-    app_ = std::make_unique<MainApp>(MainApp::Platform{clock_, dialogs_, *line_, language});
+    app_ = std::make_unique<MainApp>(MainApp::Platform{clock_, dialogs_, *line_, language, &prefs_});
     // Names the start-up used are failures too.
     WidgetFields& fields = app_->form1().fields();
     unknown_ = fields.unknownNames();
@@ -218,6 +221,8 @@ class Runner {
   void editCell(const Call& c);
   void putCell(const Call& c);
   void expectCell(const Call& c);
+  void pressKey(const QString& keys);
+  [[nodiscard]] QString focusName() const;
   DriverDialogs::Shown takeMessage();
   void expectSent(const QByteArray& want);
   void expectFile(const Call& c);
@@ -227,6 +232,7 @@ class Runner {
   VirtualClock clock_;
   DriverDialogs dialogs_;
   sim::Gateway gateway_;
+  MemoryPrefs prefs_;  // never the user's settings
   std::unique_ptr<sim::SimLine> line_;
   std::unique_ptr<MainApp> app_;
   QStringList unknown_;  // field names the program used that are no control, in order
@@ -389,6 +395,30 @@ void Runner::expectCell(const Call& c) {
   expectEq(QStringLiteral("cell %1 %2 %3").arg(c.a[0], c.a[1], c.a[2]), text, got);
 }
 
+void Runner::pressKey(const QString& keys) {
+  const QKeySequence seq(keys);
+  if (seq.count() != 1 || seq[0].key() == Qt::Key_unknown) throw Failure{QStringLiteral("not a key: %1").arg(keys)};
+  // Shortcuts fire only in the active window, as for a user at the keyboard.
+  TForm1& form = app_->form1();
+  if (!form.isVisible()) form.show();
+  if (!form.isActiveWindow()) {
+    form.activateWindow();
+    pump();
+    if (!form.isActiveWindow())
+      throw Failure{QStringLiteral("the window could not be made active for key %1").arg(keys)};
+  }
+  QWidget* target = QApplication::focusWidget();
+  QTest::keyClick(target ? target : &form, seq[0].key(), seq[0].keyboardModifiers());
+  pump();
+}
+
+QString Runner::focusName() const {
+  // The nearest named widget: the edit inside a combo answers for the combo.
+  for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    if (!w->objectName().isEmpty()) return w->objectName();
+  return QStringLiteral("-");
+}
+
 // Every command of the file format. Handlers see the runner's insides, so
 // the table is built inside a member.
 std::span<const Runner::Verb> Runner::verbs() {
@@ -456,6 +486,22 @@ std::span<const Runner::Verb> Runner::verbs() {
          if (!QMetaObject::invokeMethod(g, "clickCell", Q_ARG(int, i.row()), Q_ARG(int, i.column())))
            throw Failure{QStringLiteral("grid %1 has no buttons").arg(c.a[0])};
          r.pump();
+       }},
+      {"key", "KEYS", "a key press on the focused control of the window, shortcuts included (Ctrl+R, Tab, Shift+Tab)",
+       [](R& r, const Call& c) { r.pressKey(c.rest.trimmed()); }},
+      {"dropdown", "NAME", "open the combo's drop-down list and close it again",
+       [](R& r, const Call& c) {
+         c.need(1);
+         auto* box = r.as<QComboBox>(c.a[0], "a combo box");
+         box->showPopup();
+         r.pump();
+         box->hidePopup();
+         r.pump();
+       }},
+      {"ports", "[PORT...]", "the serial ports the system offers from now on (none given: none)",
+       [](R& r, const Call& c) {
+         const QStringList ports = c.a;
+         r.app_->comm().opencom->portLister = [ports] { return ports; };
        }},
       {"close-tab", "", "the close button of the active tab",
        [](R& r, const Call&) {
@@ -623,6 +669,31 @@ std::span<const Runner::Verb> Runner::verbs() {
          if (c.a[0] != QLatin1String("-")) r.pageIndex(c.a[0]);
          const QString active = r.app_->form1().activePage();
          expectEq(QStringLiteral("active page"), c.a[0], active.isEmpty() ? QStringLiteral("-") : active);
+       }},
+      {"expect-rows", "GRID N", "the grid holds N rows",
+       [](R& r, const Call& c) {
+         c.need(2);
+         expectEq(c.a[0] + QStringLiteral(" rows"), c.a[1], QString::number(r.grid(c.a[0])->model()->rowCount()));
+       }},
+      {"expect-focus", "NAME|-", "the control with the keyboard focus (its nearest named container for an inner part)",
+       [](R& r, const Call& c) {
+         c.need(1);
+         expectEq(QStringLiteral("focus"), c.a[0], r.focusName());
+       }},
+      {"expect-tooltip", "NAME TEXT", "the control's tooltip",
+       [](R& r, const Call& c) {
+         QString name;
+         const QString text = c.nameAndText(name);
+         expectEq(name + QStringLiteral(" tooltip"), text, r.widget(name)->toolTip());
+       }},
+      {"expect-accessible", "NAME TEXT", "what a screen reader gets: the control's accessible name and description, joined by |",
+       [](R& r, const Call& c) {
+         QString name;
+         const QString text = c.nameAndText(name);
+         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(r.widget(name));
+         if (!a) throw Failure{QStringLiteral("%1 has no accessible interface").arg(name)};
+         expectEq(name + QStringLiteral(" accessible"), text,
+                  a->text(QAccessible::Name) + QLatin1Char('|') + a->text(QAccessible::Description));
        }},
       {"expect-cell", "GRID ROW COL TEXT", "the cell's text; <null> if it never got a value, true/false for checks",
        [](R& r, const Call& c) { r.expectCell(c); }},

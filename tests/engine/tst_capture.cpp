@@ -1,0 +1,65 @@
+// What crosses the port reaches the traffic log once each, in order: frames
+// written, answers handed up, text and remnants the flush throws out.
+#include <QTest>
+
+#include "engine/password.h"
+#include "link/frame.h"
+#include "support/enginerig.h"
+#include "support/hex.h"
+
+using namespace gx;
+
+namespace {
+using test::hx;
+
+struct Seen {
+  TrafficDir dir;
+  QByteArray bytes;
+};
+
+std::vector<Seen> seen(const TrafficLog& log) {
+  std::vector<Seen> out;
+  for (quint64 s = log.firstSeq(); s < log.endSeq(); ++s) out.push_back({log.bySeq(s)->dir, log.bySeq(s)->bytes});
+  return out;
+}
+}  // namespace
+
+class TstCapture : public QObject {
+  Q_OBJECT
+ private slots:
+  void everyCrossingOnce() {
+    test::EngineRig r;
+    r.fields.texts[QStringLiteral("RzEdit15")] = QStringLiteral("9068");
+    r.form.command<Slot::password>()->Execute();  // port closed: nothing is written, nothing recorded
+    QCOMPARE(r.form.traffic.size(), 0);
+    r.dialogs.shown.clear();
+    r.openPort();
+    r.form.command<Slot::password>()->Execute();
+    const QByteArray request = r.takeSent();
+    QVERIFY(frameCheckOk(request));
+    const QByteArray answer = buildFrame(cmd::Password, 0, hx("01"));
+    r.line.inject(answer);
+    r.clock.advanceMs(2000);  // flush ticks with nothing left: no empty entry
+    const QByteArray text = "#DBUGS10002AB\r\n";
+    r.line.inject(text);
+    r.clock.advanceMs(2000);
+    const QByteArray stalled = hx("23 83 00 00");
+    r.line.inject(stalled);
+    r.clock.advanceMs(2000);
+
+    const std::vector<Seen> got = seen(r.form.traffic);
+    const std::vector<Seen> want{{TrafficDir::Sent, request},
+                                 {TrafficDir::Received, answer},
+                                 {TrafficDir::Received, text},
+                                 {TrafficDir::Received, stalled}};
+    QCOMPARE(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      QCOMPARE(got[i].dir, want[i].dir);
+      QCOMPARE(got[i].bytes, want[i].bytes);
+    }
+    QCOMPARE(decodeTraffic(got[3].bytes).check, TrafficCheck::Incomplete);
+  }
+};
+
+QTEST_GUILESS_MAIN(TstCapture)
+#include "tst_capture.moc"
