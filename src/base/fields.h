@@ -33,6 +33,9 @@ class FieldAccess {
   [[nodiscard]] virtual int itemCount(const QString& name) const = 0;
   virtual void addItem(const QString& name, const QString& text) = 0;
   virtual void clearItems(const QString& name) = 0;
+  // Removes the first (oldest) count items. Where a list cannot lose only
+  // part of itself it is emptied: either way it stops growing.
+  virtual void removeFirstItems(const QString& name, int /*count*/) { clearItems(name); }
   virtual void scrollToLast(const QString& name) = 0;
 
   // Check boxes.

@@ -13,4 +13,9 @@ void capLog(FieldAccess& fields, const QString& list) {
   if (fields.itemCount(list) >= kLogCap) fields.clearItems(list);
 }
 
+void capMonitorList(FieldAccess& fields, const QString& list) {
+  if (const int n = fields.itemCount(list); n >= kMonitorListCap)
+    fields.removeFirstItems(list, n - kMonitorListCap + kMonitorListCap / 4);
+}
+
 }  // namespace gx

@@ -21,9 +21,54 @@ const std::array<const char*, 40>& transactionButtons() {
   return names;
 }
 
+namespace {
+
+// The response time-out, knowing when its period ends. The assembler stops
+// it at every '#'; when that '#' began no frame (a cut answer, a "#DBUGS"
+// record of the debug monitor) the wait resumes with what was left, so a
+// steady stream of such records cannot keep a command waiting for ever.
+class DeadlineTimer final : public Timer {
+ public:
+  DeadlineTimer(std::unique_ptr<Timer> inner, Clock& clock) : inner_(std::move(inner)), clock_(clock) {
+    inner_->onTick = [this] {
+      startedMs_ = nowMs();
+      if (onTick) onTick();
+    };
+  }
+  void setEnabled(bool on) override {
+    if (on && !inner_->enabled()) startedMs_ = nowMs();
+    if (!on && inner_->enabled()) deadlineAtStopMs_ = startedMs_ + inner_->interval();
+    inner_->setEnabled(on);
+  }
+  [[nodiscard]] bool enabled() const override { return inner_->enabled(); }
+  void setInterval(int ms) override {
+    if (ms != inner_->interval()) startedMs_ = nowMs();
+    inner_->setInterval(ms);
+  }
+  [[nodiscard]] int interval() const override { return inner_->interval(); }
+  void restart() override {
+    startedMs_ = nowMs();
+    inner_->restart();
+  }
+  // What was left of the period the last stop cut short (0: it is over by now).
+  [[nodiscard]] int leftOfStoppedPeriod() const { return int(qMax<qint64>(0, deadlineAtStopMs_ - nowMs())); }
+
+ private:
+  [[nodiscard]] qint64 nowMs() const { return clock_.nowMs(); }
+  std::unique_ptr<Timer> inner_;
+  Clock& clock_;
+  qint64 startedMs_ = 0;
+  qint64 deadlineAtStopMs_ = 0;
+};
+
+}  // namespace
+
 CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLine& line)
     : fields(f), dialogs(d), captions(c), clock(clk), showinf(f), traffic(clk), monitor_(f, clk) {
-  tmr1 = clock.createTimer(2000, false);
+  auto responseTimeout = std::make_unique<DeadlineTimer>(clock.createTimer(2000, false), clock);
+  DeadlineTimer* deadline = responseTimeout.get();
+  responseTimeLeft_ = [deadline] { return deadline->leftOfStoppedPeriod(); };
+  tmr1 = std::move(responseTimeout);
   tmr2 = clock.createTimer(800, false);
   tmr3 = clock.createTimer(2000, false);
   tmr4 = clock.createTimer(1200, false);
@@ -37,15 +82,9 @@ CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLi
   portView_ = std::make_unique<PortView>(*opencom, fields, dialogs, captions, [this](const QString& v) { setEdt2(v); });
   recclass = std::make_unique<trecclass>(trecclass::Deps{
       *tmr2, *tmr1, *tmr_debugdata_process, mmo2, mmo3, mmo4, [this](const uint8_t* b, int n) { OfferToAll(b, n); },
-      [this] {
-        // A '#' stopped the time-out and the frame never completed: without
-        // this the waiting command would wait for ever.
-        if (AnyAwaiting()) {
-          tmr1->setInterval(2000);
-          tmr1->setEnabled(true);
-        }
-      },
-      [this](const QString& text) { monitor_.ShowFlushedText(text); },
+      // A '#' stopped the time-out and the frame never completed: without
+      // this the waiting command would wait for ever.
+      [this] { ResumeResponseTimeout(); }, [this](const QString& text) { monitor_.ShowFlushedText(text); },
       [this](int channel, const QString& payload) { monitor_.ShowDebugRecord(channel, payload); }});
 
   opencom->setTap(&traffic);
@@ -76,6 +115,14 @@ void CommForm::OfferToAll(const uint8_t* bytes, int length) {
     if (o) o->OfferResponse(bytes, length);
 }
 
+void CommForm::ResumeResponseTimeout() {
+  // The rest of the period, not a fresh one: a steady stream of such input
+  // cannot keep a command waiting for ever.
+  if (!AnyAwaiting() || tmr1->enabled()) return;
+  tmr1->setInterval(qMax(1, responseTimeLeft_()));
+  tmr1->setEnabled(true);
+}
+
 bool CommForm::AnyAwaiting() const {
   auto waits = [](const ttimerrequire* o) { return o && o->awaiting(); };
   return std::any_of(kTimeoutOrder.begin(), kTimeoutOrder.end(), [&](Slot s) { return waits(commands_.waiter(s)); }) ||
@@ -87,6 +134,9 @@ void CommForm::tmr1Timer() {
     if (ttimerrequire* o = commands_.waiter(s)) o->TimeoutTick();
   for (ttimerrequire* o : testObjects)
     if (o) o->TimeoutTick();
+  // Each TimeoutTick stops the shared timer, also after an earlier one on
+  // this tick resent its request and armed it: whoever waits again needs it.
+  if (AnyAwaiting()) tmr1->setEnabled(true);
 }
 
 void CommForm::TogglePort() { portView_->TogglePort(); }

@@ -92,6 +92,10 @@ class CommForm {
 
   // Some command object waits for its answer.
   [[nodiscard]] bool AnyAwaiting() const;
+  // Something that was no answer to the waiting command stopped the
+  // response time-out (a '#' that began no frame, a traffic line the debug
+  // monitor took): it runs on to the end of the period it had.
+  void ResumeResponseTimeout();
   // Offers a complete response to the command objects in dispatch order.
   void OfferToAll(const uint8_t* bytes, int length);
 
@@ -104,6 +108,7 @@ class CommForm {
   std::unique_ptr<PortView> portView_;
   CommandRegistry commands_;
   tsimcmd* pacingReader_ = nullptr;
+  std::function<int()> responseTimeLeft_;  // of the period the last stop of tmr1 cut short
 };
 
 }  // namespace gx

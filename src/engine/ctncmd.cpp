@@ -32,6 +32,7 @@ void tcontinuouscmd::EndChain(bool complete) {
 void tcontinuouscmd::Send() {
   if (!running_) return;
   if (step_ < total_) {
+    previousAddress_ = frame_.addressValue();
     ++step_;
     form_.setLbl1(StepText());
     form_.fields.setText(QStringLiteral("rzmrqsts1"), StepText());
@@ -51,12 +52,27 @@ void tcontinuouscmd::Send() {
 }
 
 void tcontinuouscmd::OnResponse(const uint8_t* bytes, int length) {
+  if (IsRepeatedAnswer(bytes, length)) {
+    // Not this step's answer: go on waiting for it. The frame's first byte
+    // stopped the response time-out, so it runs again, and silence still
+    // ends the transfer.
+    awaiting_ = true;
+    form_.tmr1->setEnabled(true);
+    form_.tmr1->setInterval(2000);
+    return;
+  }
   tpattern::OnResponse(bytes, length);
   OnAnswer();
   if (autoAdvance_)
     Send();
   else
     StopAtStep();
+}
+
+bool tcontinuouscmd::IsRepeatedAnswer(const uint8_t* bytes, int length) const {
+  if (step_ < 2 || !frameCheckOk(bytes, length) || bytes[1] != frame_.command) return false;
+  const uint32_t address = frameAddress(bytes);
+  return address == previousAddress_ && address != frame_.addressValue();
 }
 
 QString tcontinuouscmd::StepText() const { return QString::number(step_) + QLatin1Char('/') + QString::number(total_); }

@@ -44,11 +44,15 @@ class tcontinuouscmd : public tpattern {
   void StopAtStep();
   // Ends a transfer that never sent its step (the request could not be built).
   void Abandon();
+  // A late copy of the previous step's answer (same command, that step's
+  // address) that came while this step's answer is awaited.
+  [[nodiscard]] bool IsRepeatedAnswer(const uint8_t* bytes, int length) const;
 
   uint8_t step_ = 0;
   uint8_t total_ = 0;
   uint8_t running_ = 0;
   uint8_t autoAdvance_ = 0;
+  uint32_t previousAddress_ = 0;  // of the step before the current one (step 2 on)
 
  private:
   // Hands the end of a chained transfer to its sequence, once.

@@ -56,6 +56,9 @@ void tdebugcmd::OfferResponse(const uint8_t* bytes, int length) {
 
 void tdebugcmd::OnResponse(const uint8_t* bytes, int length) {
   ttimerrequire::OnResponse(bytes, length);
+  // That stopped the shared response time-out; a traffic line is no answer
+  // to a command that waits meanwhile, whose time-out runs on.
+  form_.ResumeResponseTimeout();
   const QByteArray raw(reinterpret_cast<const char*>(bytes), length);
   const QString text = codepage::toUnicode(raw);
   static const struct {
@@ -65,7 +68,9 @@ void tdebugcmd::OnResponse(const uint8_t* bytes, int length) {
                 {"Rec48", "lst6"}, {"SendE", "lst3"}, {"RecET", "lst4"}};
   for (const auto& r : routes) {
     if (raw.startsWith(r.tag)) {
-      form_.fields.addItem(QString::fromLatin1(r.list), text);
+      const QString list = QString::fromLatin1(r.list);
+      form_.fields.addItem(list, text);
+      capMonitorList(form_.fields, list);
       return;
     }
   }

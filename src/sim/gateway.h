@@ -51,6 +51,8 @@ class Gateway {
   void tick(int elapsedMs);
   // The device's own clock; the host sets where it reads the time.
   std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+  // The time the device's clock shows (`now` and the offset a clock set left).
+  [[nodiscard]] QDateTime deviceTime() const;
 
   // Memory.
   [[nodiscard]] QByteArray read(uint32_t address, int length) const;
@@ -102,7 +104,6 @@ class Gateway {
   void resetParameters();
   void clearTerminal(int number);
   [[nodiscard]] QByteArray currentValueTable() const;
-  [[nodiscard]] QDateTime deviceTime() const;
 
   QByteArray password_ = "9068";
   bool silent_ = false;

@@ -196,6 +196,12 @@ void WidgetFields::clearItems(const QString& name) {
   if (auto* l = qobject_cast<QListWidget*>(find(name))) l->clear();
 }
 
+void WidgetFields::removeFirstItems(const QString& name, int count) {
+  // One removal for the whole run: the view catches up once.
+  if (auto* l = qobject_cast<QListWidget*>(find(name)); l && count > 0)
+    l->model()->removeRows(0, qMin(count, l->count()));
+}
+
 void WidgetFields::scrollToLast(const QString& name) {
   if (auto* l = qobject_cast<QListWidget*>(find(name)); l && l->count() > 0) l->scrollToItem(l->item(l->count() - 1));
 }

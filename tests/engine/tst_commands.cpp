@@ -154,8 +154,9 @@ class TstCommands : public QObject {
     p.Execute();
     r.line.inject(buildFrame(0x05, 0, hx("01 02 03")).left(6));
     QVERIFY(!r.form.tmr1->enabled());
-    // The flush waits one period for the rest of the frame (1600 ms), the time-out 2000 after it.
-    r.clock.advanceMs(3599);
+    // The flush waits one period for the rest of the frame (1600 ms); the
+    // time-out keeps its end, 2000 ms after the request.
+    r.clock.advanceMs(1999);
     QCOMPARE(p.timeouts, 0);
     r.clock.advanceMs(1);
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
@@ -209,6 +210,29 @@ class TstCommands : public QObject {
     QCOMPARE(a.timeouts, 1);
     QCOMPARE(b.timeouts, 1);
     QCOMPARE(r.dialogs.shown.size(), size_t(2));
+  }
+
+  // On one tick a command that resends and another that gives up (a debug
+  // switch left waiting for its echo, say): the giving-up one stops the
+  // shared time-out, yet the resent request still gets its own.
+  void resendSurvivesAnotherTimeoutOnTheSameTick() {
+    test::EngineRig r;
+    r.openPort();
+    tprobe resending(r.form, 0x05, true), givingUp(r.form, 0x08);
+    r.form.testObjects[0] = &resending;
+    r.form.testObjects[1] = &givingUp;
+    givingUp.Execute();
+    resending.Execute();
+    r.clock.advanceMs(2000);
+    QCOMPARE(givingUp.timeouts, 1);
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
+    QVERIFY(resending.awaiting());
+    for (int i = 2; i <= 4; ++i) {
+      r.clock.advanceMs(2000);
+      QCOMPARE(resending.timeouts, i);
+    }
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
+    QVERIFY(!resending.awaiting());
   }
 
   void awaitingAndListeningHandlesTwice() {

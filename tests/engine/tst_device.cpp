@@ -1,6 +1,7 @@
 // Device utility commands and the debug monitor against a manual device line.
 #include <QTest>
 
+#include "base/logcap.h"
 #include "engine/debugcmd.h"
 #include "engine/devicecommands.h"
 #include "engine/devicequeries.h"
@@ -391,6 +392,67 @@ class TstDevice : public QObject {
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:  Password correct!  "));
     QCOMPARE(r.fields.lists.value("lst7").size(), 1);
     QCOMPARE(r.fields.lists.value("lst7").first().toLatin1(), buildFrame(0x01, 0, hx("01")));
+  }
+
+  // With the monitor on, its traffic keeps coming while the password
+  // verification waits (it takes no text for its verdict): the time-out
+  // still comes 2000 ms after the request. A record begins with '#', which
+  // stops the time-out until the record is flushed (at most 800 ms later).
+  void trafficDoesNotPostponeATimeout_data() {
+    QTest::addColumn<QByteArray>("traffic");
+    QTest::addColumn<int>("latest");  // ms after the request
+    QTest::newRow("traffic lines") << QByteArray("RecGp:63\r\n" + QByteArray(63, 'x') + "\r\n") << 2000;
+    QTest::newRow("debug records") << QByteArray("#DBUGS2000441424344\r\n") << 2800;
+  }
+  void trafficDoesNotPostponeATimeout() {
+    QFETCH(QByteArray, traffic);
+    QFETCH(int, latest);
+    test::EngineRig r;
+    r.openPort();
+    r.form.command<Slot::debugcmd>()->Switch(tdebugcmd::kGprs, true);
+    r.line.inject("DBG MODE: 3\r\n");
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    Success!   "));
+    r.form.command<Slot::password>()->Execute();
+    for (int at = 250; at < 2000; at += 500) {
+      r.clock.advanceMs(at == 250 ? 250 : 500);
+      r.line.inject(traffic);
+    }
+    r.clock.advanceMs(1999 - 1750);
+    QVERIFY(r.dialogs.shown.empty());
+    r.clock.advanceMs(latest - 1999);
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
+  }
+
+  // A monitor left on keeps the newest traffic lines, in order, and drops
+  // the oldest: the lists stop growing.
+  void trafficListsStayBounded_data() {
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("SendG") << QByteArray("SendG") << "lst1";
+    QTest::newRow("Rec48") << QByteArray("Rec48") << "lst6";
+  }
+  void trafficListsStayBounded() {
+    QFETCH(QByteArray, tag);
+    QFETCH(QString, list);
+    test::EngineRig r;
+    r.openPort();
+    r.form.command<Slot::debugcmd>()->Switch(tdebugcmd::kGprs | tdebugcmd::kRs232, true);
+    r.line.inject("DBG MODE: 33\r\n");
+    // Lines as the gateway sends them, each with its own number.
+    const auto line = [&tag](int i) {
+      return tag + ":63\r\n" + QByteArray::number(i).rightJustified(63, '.') + "\r\n";
+    };
+    const int lines = 3 * kMonitorListCap + 7;
+    int most = 0;
+    for (int i = 1; i <= lines; ++i) {
+      r.line.inject(line(i));
+      most = qMax(most, int(r.fields.lists.value(list).size()));
+    }
+    QCOMPARE(most, kMonitorListCap - 1);
+    const QStringList kept = r.fields.lists.value(list);
+    QVERIFY(kept.size() >= kMonitorListCap / 2);
+    for (int k = 0; k < kept.size(); ++k)
+      QCOMPARE(kept[k], QString::fromLatin1(line(lines - int(kept.size()) + 1 + k)));
   }
 
   void monitorPortClosedKeepsMode() {

@@ -74,32 +74,44 @@ class TstPassword : public QObject {
     }
   }
 
-  // A frame of another command (say a late copy of an earlier answer) says
-  // nothing and does not end the wait: the verdict after it is still taken,
-  // and without one the time-out still comes.
+  // A frame of another command (say a late copy of an earlier answer) or a
+  // line of the debug monitor's traffic says nothing and does not end the
+  // wait: the verdict after it is still taken, and without one the time-out
+  // still comes. A frame stopped the response time-out, which starts again;
+  // text leaves it running.
   void otherCommandKeepsWaiting_data() {
+    QTest::addColumn<QByteArray>("stray");
+    QTest::addColumn<int>("waitLeft");  // ms the wait goes on after the stray
     QTest::addColumn<QByteArray>("verdict");
     QTest::addColumn<QString>("said");
-    QTest::newRow("correct after it") << buildFrame(0x01, 0, hx("01")) << "box:  Password correct!  ";
-    QTest::newRow("wrong after it") << buildFrame(0x01, 0, hx("00")) << "dialog:   password error   ";
-    QTest::newRow("nothing after it") << QByteArray() << "box:    timeout!   ";
+    const QByteArray frame = buildFrame(0x83, 0x100, QByteArray(256, '\x11'));
+    const QByteArray traffic = "RecGp:63\r\n" + QByteArray(63, 'x') + "\r\n";
+    for (const auto& [what, stray, left] :
+         {std::tuple{"another frame", frame, 2000}, std::tuple{"a traffic line", traffic, 500}}) {
+      QTest::addRow("%s, correct after it", what)
+          << stray << left << buildFrame(0x01, 0, hx("01")) << "box:  Password correct!  ";
+      QTest::addRow("%s, wrong after it", what)
+          << stray << left << buildFrame(0x01, 0, hx("00")) << "dialog:   password error   ";
+      QTest::addRow("%s, nothing after it", what) << stray << left << QByteArray() << "box:    timeout!   ";
+    }
   }
   void otherCommandKeepsWaiting() {
+    QFETCH(QByteArray, stray);
+    QFETCH(int, waitLeft);
     QFETCH(QByteArray, verdict);
     QFETCH(QString, said);
     test::EngineRig r;
     r.openPort();
     r.form.command<Slot::password>()->Execute();
     r.clock.advanceMs(1500);
-    r.line.inject(buildFrame(0x83, 0x100, QByteArray(256, '\x11')));
+    r.line.inject(stray);
     QVERIFY(r.dialogs.shown.empty());
     QCOMPARE(r.fields.texts.value("rzstspn2"), QString());
     QVERIFY(r.form.command<Slot::password>()->awaiting());
-    // The wait starts afresh: 1500 ms more is not yet the time-out.
-    r.clock.advanceMs(1500);
+    r.clock.advanceMs(waitLeft - 1);
     QVERIFY(r.dialogs.shown.empty());
     r.line.inject(verdict);
-    r.clock.advanceMs(500);
+    r.clock.advanceMs(1);
     QCOMPARE(r.dialogs.take(), said);
     QVERIFY(r.dialogs.shown.empty());
     QVERIFY(!r.form.command<Slot::password>()->awaiting());

@@ -81,9 +81,10 @@ class TstPortUnplug : public QObject {
 
     // The verification still waits and ends in its time-out: the half frame
     // had stopped the time-out, its flush (after one period of waiting for
-    // the rest of the frame, 1600 ms) starts it again.
+    // the rest of the frame, 1600 ms) lets it run to the end of its period,
+    // 2000 ms after the request.
     QVERIFY(form.command<Slot::password>()->awaiting());
-    clock.advanceMs(3599);
+    clock.advanceMs(1999);
     QVERIFY(dialogs.shown.empty());
     clock.advanceMs(1);
     QCOMPARE(dialogs.take(), QStringLiteral("box:    timeout!   "));

@@ -293,6 +293,64 @@ class TstHomepage : public QObject {
     QCOMPARE(r.takeSent().mid(2, 4), hx("00000000"));
   }
 
+  // The gateway sends an answer twice and the copy comes while the next
+  // step is awaited: it is no answer to that step, and the transfer goes on.
+  void repeatedAnswerIsPassedOver_data() {
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<bool>("silentAfter");  // the awaited step gets no answer
+    QTest::newRow("read") << false << false;
+    QTest::newRow("write") << true << false;
+    QTest::newRow("read, then silence") << false << true;
+    QTest::newRow("write, then silence") << true << true;
+  }
+  void repeatedAnswerIsPassedOver() {
+    QFETCH(bool, write);
+    QFETCH(bool, silentAfter);
+    Rig r;
+    r.openPort();
+    const params::ImageBytes img = sampleImage();
+    r.fields.m.texts["RzEdit4"] = "4660";
+    write ? WriteGatewaySettings(r.form) : ReadGatewaySettings(r.form);
+    const auto answerTo = [&](int step) {
+      const uint32_t address = uint32_t(step - 1) * 256;
+      if (write) return buildFrame(0x82, address, hx("01"));
+      QByteArray block = imageBytes(img, int(address), step < 5 ? 256 : 108);
+      block += QByteArray(256 - block.size(), char(0x77));
+      return buildFrame(0x83, address, block);
+    };
+    for (int step = 1; step <= 5; ++step) {
+      const QByteArray sent = r.takeSent();
+      QCOMPARE(frameAddress(sent), uint32_t(step - 1) * 256);
+      QVERIFY(r.line.written.empty());
+      if (step == 3) {
+        r.clock.advanceMs(1500);
+        r.line.inject(answerTo(2));  // the copy, late
+        QVERIFY(r.line.written.empty());
+        QVERIFY(r.buttons(false));
+        QCOMPARE(r.pane("rzstspn3"), QString());
+        if (silentAfter) {
+          // Waiting goes on under the response time-out, which the copy's
+          // arrival stopped: silence still ends the transfer.
+          r.clock.advanceMs(1999);
+          QVERIFY(r.dialogs.shown.empty());
+          r.clock.advanceMs(1);
+          QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
+          QCOMPARE(r.pane("rzstspn3"), QStringLiteral("time out_cmd_%1 step:3/5").arg(write ? "write" : "read"));
+          QVERIFY(r.buttons(true));
+          return;
+        }
+      }
+      r.line.inject(answerTo(step));
+    }
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    Success!   "));
+    QVERIFY(r.dialogs.shown.empty());
+    QVERIFY(r.buttons(true));
+    if (write)
+      QCOMPARE(r.pane("rzstspn2"), QStringLiteral("courses:write receive process:5/5 status:normal"));
+    else
+      QCOMPARE(ParameterImageOf(r.form).bytes, img);
+  }
+
   void portClosed_data() {
     QTest::addColumn<bool>("write");
     QTest::newRow("read") << false;

@@ -31,9 +31,11 @@
 #include "engine/commandregistry.h"
 #include "engine/commands.h"
 #include "engine/commform.h"
+#include "engine/debugcmd.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"
 #include "support/memoryfields.h"
+#include "terminals/singleregister.h"
 #include "ui/mainapp.h"
 #include "ui/tform1.h"
 #include "ui/widgetfields.h"
@@ -93,7 +95,17 @@ enum class Kind {
   AlarmRead,
   LiveReadings,
   ClockRead,
-  RelaySwitch
+  RelaySwitch,
+  ReadAllTerminals,
+  ReadAllStopped,  // the read of all terminals, stopped part way
+  ClockSet,
+  FactoryReset,
+  Reboot,
+  PasswordChange,
+  RegisterRead,  // a first-generation terminal's register record
+  RegisterWrite,
+  DebugOn,  // one pair of the debug monitor
+  DebugOff
 };
 
 struct TransferDef {
@@ -119,11 +131,35 @@ const TransferDef kTransfers[] = {
     // many transfers stays quick.
     {Kind::HistoryRead, "history read", "btn32", 600000, "grid:cxgrdtb_HistryRecord", 1},
     {Kind::AlarmRead, "alarm read", "btn38", 600000, "grid:cxgrdtb_AlarmRecord", 1},
+    {Kind::ReadAllTerminals, "terminal read-all", "RzButton17", 600000, "grid:testview_congji2", 1},
+    {Kind::ReadAllStopped, "terminal read-all stopped", "RzButton17", 20000, "", 1},
+    {Kind::ClockSet, "clock set", "RzButton4", 10000, "RzDateTimeEdit1,RzDateTimeEdit2"},
+    {Kind::FactoryReset, "factory reset", "Button3", 10000, "", 1},
+    {Kind::Reboot, "reboot", "Button4", 10000, "", 1},
+    {Kind::PasswordChange, "password change", "RzButton1", 10000, "", 2},
+    {Kind::RegisterRead, "register read", "btn20", 30000, "", 3},
+    {Kind::RegisterWrite, "register write", "btn19", 30000, "", 3},
+    // The switches do not wait for the echo; "on" stays on for the transfers
+    // that follow until an "off": the guarded ones must refuse meanwhile.
+    {Kind::DebugOn, "debug on", "", 10000, "", 1},
+    {Kind::DebugOff, "debug off", "", 10000, "", 6},
 };
+
+// The on and off switches of each debug pair, by its mode bits.
+struct DebugPair {
+  uint8_t bits;
+  const char* on;
+  const char* off;
+};
+constexpr DebugPair kDebugPairs[] = {{tdebugcmd::kGprs, "btn28", "btn29"},
+                                     {tdebugcmd::kEthernet, "btn11", "btn12"},
+                                     {tdebugcmd::kRs232, "btn15", "btn16"}};
 
 class Soak {
  public:
   Soak(uint64_t seed, bool verbose) : rng_(seed), verbose_(verbose) {
+    // The device's clock runs on the same virtual time as the program's.
+    gw_.now = [this] { return clock_.now(); };
     line_ = std::make_unique<sim::SimLine>(clock_, &gw_);
     app_ = std::make_unique<MainApp>(
         MainApp::Platform{clock_, dialogs_, *line_, QStringLiteral("English (United States)")});
@@ -139,8 +175,13 @@ class Soak {
     wall.start();
     // Caches and the record grids fill during the first quarter of the run.
     const int warmUp = transfers / 4;
+    // A long stretch with every debug channel on, its traffic flowing, in
+    // the part of the run whose memory is compared.
+    stretchFrom_ = transfers * 5 / 8;
+    stretchTo_ = stretchFrom_ + transfers / 16;
     for (int i = 0; i < transfers; ++i) {
       if (i == warmUp) warmKb = residentKb();
+      if (i == stretchFrom_ || i == stretchTo_) switchAllDebug(i == stretchFrom_);
       if (i >= warmUp && (i - warmUp) % 100 == 0) samples.push_back(residentKb());
       if (!oneTransfer(i)) return false;
       if ((i + 1) % 1000 == 0)
@@ -203,6 +244,19 @@ class Soak {
     }
     return false;
   }
+  // What keeps the program busy, for a failure's report.
+  QString busyWith() {
+    QStringList what;
+    for (const char* n : transactionButtons())
+      if (!fields().isEnabled(QString::fromLatin1(n))) what << QStringLiteral("%1 locked").arg(QLatin1String(n));
+    for (Slot slot : kDispatchOrder)
+      if (tforcerespond* r = app_->comm().commands().responder(slot); r && r->awaiting())
+        what << QStringLiteral("slot %1 awaiting").arg(int(slot));
+    what << QStringLiteral("time-out %1 (%2 ms)")
+                .arg(app_->comm().tmr1->enabled() ? QStringLiteral("running") : QStringLiteral("stopped"))
+                .arg(app_->comm().tmr1->interval());
+    return what.join(QLatin1String(", "));
+  }
   bool openPort() {
     if (line_->isOpen()) return true;
     click("btn44");
@@ -221,7 +275,7 @@ class Soak {
     QTabWidget* pages = app_->form1().pageControl();
     if (scope == QLatin1String("*params")) {
       // Not the pages the other transfers fill.
-      const char* others[] = {"tableView_slave2", "RzEdit11", "cxgrdtb_HistryRecord"};
+      const char* others[] = {"tableView_slave2", "RzEdit11", "cxgrdtb_HistryRecord", "cbb117", "testview_congji2"};
       for (int i = 0; i < pages->count(); ++i) {
         QWidget* page = pages->widget(i);
         bool other = false;
@@ -319,6 +373,61 @@ class Soak {
     return QStringLiteral("%1 x%2").arg(QLatin1String(kNames[f])).arg(times);
   }
 
+  tdebugcmd& debug() { return *app_->comm().command<Slot::debugcmd>(); }
+  tsingleregister& registers() { return *app_->comm().command<Slot::singleregister>(); }
+
+  void switchAllDebug(bool on) {
+    for (const DebugPair& p : kDebugPairs) {
+      click(on ? p.on : p.off);
+      pump(200);
+    }
+    dialogs_.shown.clear();
+  }
+
+  // Sets up what the transfer takes from the window; returns the button to click.
+  const char* prepare(const TransferDef& t) {
+    switch (t.kind) {
+      case Kind::TerminalRead:
+      case Kind::TerminalWrite:
+        if (auto* box = qobject_cast<QComboBox*>(widget("RzComboBox1")))
+          box->setCurrentIndex(std::uniform_int_distribution<int>(0, 3)(rng_));
+        break;
+      case Kind::RegisterRead:
+      case Kind::RegisterWrite:
+        if (auto* box = qobject_cast<QComboBox*>(widget("cbb117")); box && box->count() > 0)
+          box->setCurrentIndex(std::uniform_int_distribution<int>(0, int(box->count()) - 1)(rng_));
+        break;
+      case Kind::PasswordChange: {
+        // Mostly the gateway's password as the current one; now and then a wrong one.
+        const bool right = std::uniform_int_distribution<int>(0, 4)(rng_) > 0;
+        fields().setText(QStringLiteral("RzEdit68"),
+                         right ? QString::fromLatin1(gw_.password()) : QStringLiteral("0000"));
+        newPassword_ = QString::number(std::uniform_int_distribution<int>(1000, 9999)(rng_));
+        pageNewPassword_ = fields().text(QStringLiteral("RzEdit2"));
+        fields().setText(QStringLiteral("RzEdit2"), newPassword_);
+        break;
+      }
+      case Kind::FactoryReset:
+      case Kind::Reboot:
+        dialogs_.yes = std::uniform_int_distribution<int>(0, 9)(rng_) > 0;
+        break;
+      case Kind::DebugOn:
+      case Kind::DebugOff: {
+        const uint8_t mode = debug().mode();
+        std::vector<const DebugPair*> choice;
+        for (const DebugPair& p : kDebugPairs)
+          if (bool(mode & p.bits) == (t.kind == Kind::DebugOff)) choice.push_back(&p);
+        if (choice.empty())
+          for (const DebugPair& p : kDebugPairs) choice.push_back(&p);
+        debugPair_ = choice[size_t(std::uniform_int_distribution<int>(0, int(choice.size()) - 1)(rng_))];
+        return t.kind == Kind::DebugOn ? debugPair_->on : debugPair_->off;
+      }
+      default:
+        break;
+    }
+    return t.button;
+  }
+
   bool oneTransfer(int index) {
     std::vector<int> weights;
     for (const TransferDef& d : kTransfers) weights.push_back(d.weight);
@@ -335,17 +444,15 @@ class Soak {
     fields().setText(QStringLiteral("rzstspn2"), QString());
     fields().setText(QStringLiteral("rzstspn3"), QString());
 
-    if (t.kind == Kind::TerminalRead || t.kind == Kind::TerminalWrite) {
-      auto* box = qobject_cast<QComboBox*>(widget("RzComboBox1"));
-      if (box) box->setCurrentIndex(std::uniform_int_distribution<int>(0, 3)(rng_));
-    }
+    const char* button = prepare(t);
     const bool onTerminal = t.kind == Kind::TerminalRead || t.kind == Kind::TerminalWrite;
     const int terminal = [&] {
       if (!onTerminal) return 0;
       auto* box = qobject_cast<QComboBox*>(widget("RzComboBox1"));
       return box ? box->currentIndex() : 0;
     }();
-    const bool records = t.kind == Kind::HistoryRead || t.kind == Kind::AlarmRead;
+    const bool records = t.kind == Kind::HistoryRead || t.kind == Kind::AlarmRead || t.kind == Kind::ReadAllTerminals ||
+                         t.kind == Kind::ReadAllStopped;
     const Snapshot before = records ? Snapshot{} : snapshot(QLatin1String(t.scope));
     QString refKey = QStringLiteral("%1/%2").arg(int(t.kind)).arg(terminal);
     const bool writes = t.kind == Kind::ParamWrite || t.kind == Kind::TerminalWrite;
@@ -357,22 +464,39 @@ class Soak {
     }
     const QString fault = arrangeFault(t.budgetMs);
     current_ += QStringLiteral(" [%1]").arg(fault);
+    const bool unplugged = fault == QLatin1String("unplug");
 
     // The relay buttons: 1 closed, 1 open, 2 closed, 2 open.
     static const char* const kRelayButtons[] = {"btn1", "btn5", "btn2", "btn6"};
     const int relayPick = std::uniform_int_distribution<int>(0, 3)(rng_);
     const uint8_t relaysBefore = gw_.relayState();
-    click(t.kind == Kind::RelaySwitch ? kRelayButtons[relayPick] : t.button);
+    const QByteArray passwordBefore = gw_.password();
+    const QByteArray paramsBefore = gw_.read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize));
+    const uint8_t debugBefore = gw_.debugMode();
+    click(t.kind == Kind::RelaySwitch ? kRelayButtons[relayPick] : button);
+    size_t writtenAtStop = 0;
+    if (t.kind == Kind::ReadAllStopped) {
+      // Stop part way, at a random moment: nothing may be requested after it.
+      pump(std::uniform_int_distribution<int>(0, 40)(rng_) * 25);
+      click("RzButton19");
+      writtenAtStop = line_->written.size();
+    }
     int elapsed = 0;
     while (busy()) {
-      if (elapsed >= t.budgetMs) return fail(QStringLiteral("still busy after %1 ms").arg(elapsed));
+      if (elapsed >= t.budgetMs) return fail(QStringLiteral("still busy after %1 ms: %2").arg(elapsed).arg(busyWith()));
       pump(50);
       elapsed += 50;
     }
     ++unplugToken_;  // an unplug not yet due belongs to no transfer
     gw_.injectFault(sim::Fault::None);
-    // Let the line fall quiet, a random while, as a user pauses between clicks.
-    pump(std::uniform_int_distribution<int>(0, 3)(rng_) * 500);
+    // Let the line fall quiet, a random while, as a user pauses between clicks;
+    // longer while every debug channel is on, so its traffic piles up.
+    const bool stretch = index >= stretchFrom_ && index < stretchTo_;
+    // A debug switch's echo waits for a gap in the traffic: let it come
+    // within its own transfer.
+    const bool echo = t.kind == Kind::DebugOn || t.kind == Kind::DebugOff;
+    pump(std::uniform_int_distribution<int>(0, 3)(rng_) * 500 + (stretch ? 3000 : 0) + (echo ? 1000 : 0));
+    dialogs_.yes = true;
 
     const QStringList said(dialogs_.shown.begin(), dialogs_.shown.end());
     const QString status =
@@ -382,17 +506,101 @@ class Soak {
         said.contains(QStringLiteral("box:    Success!   ")) ||
         said.contains(QStringLiteral("box:  Password correct!  ")) ||
         said.contains(QStringLiteral("box:   Loading Complete!")) ||
+        said.contains(QStringLiteral("box:All records to read")) ||
+        said.contains(QStringLiteral("box:    Data sent    ")) ||
         (!said.contains(QStringLiteral("box:    timeout!   ")) &&
          ((t.kind == Kind::DeviceInfo && status.contains(QLatin1String("receive id"))) ||
           (t.kind == Kind::LiveReadings && status.contains(QLatin1String("receive temperature status"))) ||
           (t.kind == Kind::ClockRead && status.contains(QLatin1String("receive system time"))) ||
           (t.kind == Kind::RelaySwitch && status.contains(QLatin1String("relay write complete")))));
-    if (said.isEmpty() && !success && status == QLatin1String(" / "))
+    // The debug switches do not wait for the echo (only a right one is
+    // said), and a stopped read says nothing more.
+    const bool mayBeQuiet = t.kind == Kind::DebugOn || t.kind == Kind::DebugOff || t.kind == Kind::ReadAllStopped;
+    if (said.isEmpty() && !success && status == QLatin1String(" / ") && !mayBeQuiet)
       return fail(QStringLiteral("nothing was said; status \"%1\"").arg(status));
     outcomes_[QStringLiteral("%1 %2").arg(QLatin1String(t.name), success          ? QStringLiteral("ok")
                                                                  : said.isEmpty() ? status
                                                                                   : said.last())]++;
     if (verbose_) std::printf("%s -> %s\n", qPrintable(current_), qPrintable(said.join(QLatin1String(" | "))));
+
+    // A transfer the debug monitor or the user's "no" refused sent nothing.
+    const QString refusal = QStringLiteral("dialog:") + app_->comm().captions(Txt::MsgStopMonitor);
+    const bool refused =
+        std::any_of(said.begin(), said.end(), [&](const QString& m) { return m.startsWith(refusal); }) ||
+        said.contains(QStringLiteral("dialog:") + app_->comm().captions(Txt::MsgExit));
+    if (refused && !line_->written.empty()) return fail(QStringLiteral("a refused transfer sent something"));
+
+    switch (t.kind) {
+      case Kind::ReadAllStopped:
+        // Only the request already on its way when Stop was pressed.
+        if (line_->written.size() > writtenAtStop) return fail(QStringLiteral("a stopped read went on requesting"));
+        return true;
+      case Kind::ClockSet:
+        if (success) {
+          // The request carries whole seconds; the answer and the pause after it take some time.
+          const qint64 behind = gw_.deviceTime().msecsTo(clock_.now());
+          if (behind < 0 || behind > 1000 + elapsed + 3000)
+            return fail(QStringLiteral("the device clock is %1 ms behind after a reported set").arg(behind));
+        }
+        if (const QString d = diff(before, snapshot(QLatin1String(t.scope))); !d.isEmpty())
+          return fail(QStringLiteral("a clock set changed the window: ") + d);
+        return true;
+      case Kind::FactoryReset:
+      case Kind::Reboot: {
+        // A line without an answer: what the gateway did is known only from its state.
+        read_.erase(QStringLiteral("%1/0").arg(int(Kind::ParamRead)));
+        read_.erase(QStringLiteral("%1/0").arg(int(Kind::LiveReadings)));
+        if (t.kind == Kind::Reboot) relaysKnown_ = false;
+        // A write sends the bytes no control shows as the last read found them.
+        if (t.kind == Kind::FactoryReset) written_.clear();
+        const QByteArray params = gw_.read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize));
+        const QByteArray defaults = sim::Gateway().read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize));
+        const bool done =
+            t.kind == Kind::FactoryReset ? params == defaults : gw_.debugMode() == 0 && gw_.relayState() == 0;
+        const bool untouched = params == paramsBefore && gw_.debugMode() == debugBefore;
+        if (success && !done && !unplugged) return fail(QStringLiteral("reported done, but the gateway did not"));
+        if (!success && !untouched) return fail(QStringLiteral("not reported, but the gateway did it"));
+        return true;
+      }
+      case Kind::PasswordChange: {
+        const QByteArray now = gw_.password();
+        fields().setText(QStringLiteral("RzEdit2"), pageNewPassword_);
+        // Verifications from now on use what the gateway holds, as its user would.
+        fields().setText(QStringLiteral("RzEdit15"), QString::fromLatin1(now));
+        const bool right = fields().text(QStringLiteral("RzEdit68")).toLatin1() == passwordBefore;
+        const QByteArray expected = success && right ? newPassword_.toLatin1() : passwordBefore;
+        if (now != expected && !(unplugged && now == passwordBefore))
+          return fail(QStringLiteral("the gateway's password is %1, not %2")
+                          .arg(QString::fromLatin1(now), QString::fromLatin1(expected)));
+        return true;
+      }
+      case Kind::RegisterRead:
+      case Kind::RegisterWrite: {
+        if (!success) return true;
+        const int n = registers().terminalNumber();
+        const QByteArray mem = gw_.read(firstgen::kBase + uint32_t(n - 1) * firstgen::kStride, firstgen::kRecordSize);
+        const firstgen::Record& record = registers().record();
+        if (mem != QByteArray(reinterpret_cast<const char*>(record.data()), firstgen::kRecordSize))
+          return fail(QStringLiteral("a reported register %1 of terminal %2 differs from the gateway's memory")
+                          .arg(t.kind == Kind::RegisterRead ? QStringLiteral("read") : QStringLiteral("write"))
+                          .arg(n));
+        return true;
+      }
+      case Kind::DebugOn:
+      case Kind::DebugOff: {
+        const bool on = t.kind == Kind::DebugOn;
+        if (bool(debug().mode() & debugPair_->bits) != on &&
+            !said.contains(QStringLiteral("box:Com Port Open Failure")))
+          return fail(QStringLiteral("the monitor's mode does not follow its switch"));
+        if (success && gw_.debugMode() != debug().mode())
+          return fail(QStringLiteral("a confirmed switch left the gateway in mode %1, the program in %2")
+                          .arg(gw_.debugMode())
+                          .arg(debug().mode()));
+        return true;
+      }
+      default:
+        break;
+    }
 
     if (t.kind == Kind::RelaySwitch) {
       read_.erase(QStringLiteral("%1/0").arg(int(Kind::LiveReadings)));  // they show the relays
@@ -401,14 +609,18 @@ class Soak {
       const uint8_t relays = gw_.relayState();
       if (success && bool(relays & bit) != closed)
         return fail(QStringLiteral("the relay was reported switched but is not"));
-      // Whatever the outcome, the other relay keeps its state.
-      if ((relays & ~bit & 3) != (relaysBefore & ~bit & 3)) return fail(QStringLiteral("the other relay changed"));
+      // Whatever the outcome, the other relay keeps its state, once the
+      // program's idea of it is the gateway's (a reboot opens both behind its back).
+      if (relaysKnown_ && (relays & ~bit & 3) != (relaysBefore & ~bit & 3))
+        return fail(QStringLiteral("the other relay changed"));
+      if (success) relaysKnown_ = true;
       return true;
     }
     if (writes) {
       // Reads of what was written show something new from now on.
       const Kind readKind = t.kind == Kind::ParamWrite ? Kind::ParamRead : Kind::TerminalRead;
       read_.erase(QStringLiteral("%1/%2").arg(int(readKind)).arg(t.kind == Kind::ParamWrite ? 0 : terminal));
+      if (t.kind == Kind::TerminalWrite) read_.erase(QStringLiteral("%1/0").arg(int(Kind::ReadAllTerminals)));
       const QByteArray mem =
           t.kind == Kind::ParamWrite
               ? gw_.read(sim::Gateway::kParamBase, int(sim::Gateway::kParamSize))
@@ -462,6 +674,10 @@ class Soak {
   std::map<QString, QByteArray> written_;  // the gateway's memory after a reported write
   std::map<QString, int> outcomes_;
   std::map<QString, std::vector<QWidget*>> controls_;
+  bool relaysKnown_ = true;
+  int stretchFrom_ = -1, stretchTo_ = -1;  // transfers with every debug channel on
+  const DebugPair* debugPair_ = nullptr;   // the pair a debug switch transfer works
+  QString newPassword_, pageNewPassword_;  // a password change's new one; RzEdit2 before it
 };
 
 }  // namespace

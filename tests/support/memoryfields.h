@@ -32,6 +32,10 @@ class MemoryFields final : public FieldAccess {
   int itemCount(const QString& name) const override { return int(lists.value(known(name)).size()); }
   void addItem(const QString& name, const QString& t) override { lists[known(name)].append(t); }
   void clearItems(const QString& name) override { lists[known(name)].clear(); }
+  void removeFirstItems(const QString& name, int count) override {
+    QStringList& l = lists[known(name)];
+    l.remove(0, qBound(0, count, int(l.size())));
+  }
   void scrollToLast(const QString& name) override { known(name); }
   bool checked(const QString& name) const override { return checks.value(known(name)); }
   void setChecked(const QString& name, bool on) override { checks[known(name)] = on; }
