@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 #include "base/captionset.h"
@@ -38,17 +39,27 @@ constexpr TerminalKey kKeys[] = {
 
 constexpr int kTerminalCount = 100;
 
+// Only ASCII blanks are trimmed, and a number is plain ASCII: Qt's parsers
+// pass over other blanks such as 0x85, which the field would keep.
+bool plainAscii(const QByteArray& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
 std::optional<int> decimal(const QByteArray& text) {
+  const QByteArray t = text.trimmed();
+  if (!plainAscii(t)) return std::nullopt;
   bool ok = false;
-  const int v = QString::fromLatin1(text).trimmed().toInt(&ok, 10);
+  const int v = QString::fromLatin1(t).toInt(&ok, 10);
   return ok ? std::optional<int>(v) : std::nullopt;
 }
 
 // A number as the terminal write reads a cell; files are read the same on
 // every PC, so only the C locale's form counts.
 bool isNumber(const QByteArray& text) {
+  const QByteArray t = text.trimmed();
+  if (!plainAscii(t)) return false;
   bool ok = false;
-  const double v = QLocale::c().toDouble(QString::fromLatin1(text).trimmed(), &ok);
+  const double v = QLocale::c().toDouble(QString::fromLatin1(t), &ok);
   return ok && std::isfinite(v);
 }
 

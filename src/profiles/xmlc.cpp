@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QTime>
+#include <algorithm>
 
 #include "base/codepage.h"
 #include "base/fields.h"
@@ -238,9 +239,17 @@ std::vector<ProfileKey> expand() {
   return keys;
 }
 
+// Only ASCII blanks are trimmed, and a number is plain ASCII: Qt's parsers
+// pass over other blanks such as 0x85, which the field would keep.
+bool plainAscii(const QByteArray& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
 std::optional<int> decimal(const QByteArray& text) {
+  const QByteArray t = text.trimmed();
+  if (!plainAscii(t)) return std::nullopt;
   bool ok = false;
-  const int v = QString::fromLatin1(text).trimmed().toInt(&ok, 10);
+  const int v = QString::fromLatin1(t).toInt(&ok, 10);
   return ok ? std::optional<int>(v) : std::nullopt;
 }
 

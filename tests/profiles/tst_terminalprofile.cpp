@@ -268,6 +268,14 @@ class TstTerminalProfile : public QObject {
                                          << "line 4, key \"max1\": not a number (\"100%\")";
     QTest::newRow("low limit with a comma") << head + "        <llim1>1,5</llim1>\r\n" + tail << ""
                                             << "key \"llim1\": not a number (\"1,5\")";
+    // 0x85 is a blank to QString's trimming and Qt's number parsers, but the
+    // cell would keep it and the saved file would be refused.
+    QTest::newRow("minimum after a non-ASCII blank") << head +
+                                                            "        <min0>\x85"
+                                                            "40</min0>\r\n" +
+                                                            tail
+                                                     << ""
+                                                     << "line 4, key \"min0\": not a number";
     QTest::newRow("flag not a number") << head + "        <att20>yes</att20>\r\n" + tail << ""
                                        << "line 4, key \"att20\": not a decimal number (\"yes\")";
     QTest::newRow("terminal index not a number") << head + "        <dev_mode>seven</dev_mode>\r\n" + tail << ""
