@@ -1,10 +1,10 @@
 #include "params/safewrite.h"
 
 #include <QDir>
-#include <QSettings>
 #include <algorithm>
 
 #include "base/fields.h"
+#include "base/userprefs.h"
 #include "engine/commform.h"
 #include "engine/debugcmd.h"
 #include "link/opencom.h"
@@ -134,17 +134,16 @@ QList<Shown> shownValues(const ImageField& f, int ordinal, const uint8_t* p, con
 
 // ---- settings
 
-SafeWriteSteps LoadSafeWriteSteps(const QSettings& s) {
-  const SafeWriteSteps d;
-  return {s.value(QLatin1String(kStepKeys[0]), d.diff).toBool(),
-          s.value(QLatin1String(kStepKeys[1]), d.backup).toBool(),
-          s.value(QLatin1String(kStepKeys[2]), d.verify).toBool()};
+SafeWriteSteps LoadSafeWriteSteps(const UserPrefs& prefs) {
+  // A step never chosen is on.
+  const auto on = [&](int i) { return prefs.text(QLatin1String(kStepKeys[i])) != QLatin1String("false"); };
+  return {on(0), on(1), on(2)};
 }
 
-void SaveSafeWriteSteps(QSettings& s, const SafeWriteSteps& steps) {
-  s.setValue(QLatin1String(kStepKeys[0]), steps.diff);
-  s.setValue(QLatin1String(kStepKeys[1]), steps.backup);
-  s.setValue(QLatin1String(kStepKeys[2]), steps.verify);
+void SaveSafeWriteSteps(UserPrefs& prefs, const SafeWriteSteps& steps) {
+  const bool values[] = {steps.diff, steps.backup, steps.verify};
+  for (int i = 0; i < 3; ++i)
+    prefs.setText(QLatin1String(kStepKeys[i]), values[i] ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 QStringList SafeWriteStepCaptions(Lang lang) {

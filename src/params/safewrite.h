@@ -10,7 +10,7 @@
 // with their own fields, dialogs and caption lookup. Usage:
 //
 //   params::SafeWriter w(comm, labels, profiles::WriteBackupProfile...);
-//   w.steps = params::LoadSafeWriteSteps(settings);   // all on by default
+//   w.steps = params::LoadSafeWriteSteps(prefs);      // all on by default
 //   w.folders = AppFolders::standard("config");       // where backups go
 //   w.finished = [](const params::SafeWriteResult& r) { ... };
 //   w.Start();   // gathers the pages, then read, diff/ask, backup, write, read back, compare
@@ -29,11 +29,10 @@
 #include "base/captionset.h"
 #include "params/image.h"
 
-class QSettings;
-
 namespace gx {
 class CommForm;
-}
+class UserPrefs;
+}  // namespace gx
 
 namespace gx::params {
 
@@ -49,7 +48,7 @@ class FieldLabels {
   [[nodiscard]] virtual QStringList items(const QString& combo, Lang lang) const = 0;
 };
 
-// Which steps run around a write; remembered in QSettings under "safeWrite/".
+// Which steps run around a write; remembered in the user's choices under "safeWrite/".
 struct SafeWriteSteps {
   bool diff = true;    // read first, show the changes, ask
   bool backup = true;  // keep a profile of what was read
@@ -57,8 +56,8 @@ struct SafeWriteSteps {
   [[nodiscard]] bool any() const { return diff || backup || verify; }
   bool operator==(const SafeWriteSteps&) const = default;
 };
-[[nodiscard]] SafeWriteSteps LoadSafeWriteSteps(const QSettings& settings);
-void SaveSafeWriteSteps(QSettings& settings, const SafeWriteSteps& steps);
+[[nodiscard]] SafeWriteSteps LoadSafeWriteSteps(const UserPrefs& prefs);
+void SaveSafeWriteSteps(UserPrefs& prefs, const SafeWriteSteps& steps);
 // The steps' captions in the settings dialog, in the order diff, backup, verify.
 [[nodiscard]] QStringList SafeWriteStepCaptions(Lang lang);
 [[nodiscard]] QString SafeWriteSettingsTitle(Lang lang);

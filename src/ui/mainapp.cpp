@@ -26,7 +26,7 @@ MainApp::MainApp(const Platform& p) {
   const params::FieldLabels& labels = ui::windowFieldLabels();
   safeWriter_ = std::make_unique<params::SafeWriter>(
       *comm_, labels, profiles::BackupProfileWriter(comm_->fields, comm_->dialogs, labels, captions_));
-  ui::wireParameterCommands(*form1_, *comm_, *safeWriter_);
+  ui::wireParameterCommands(*form1_, *comm_, *safeWriter_, p.prefs ? *p.prefs : runPrefs_);
   ui::wireProfileCommands(*form1_, *comm_);
   ui::wireHistoryChart(*form1_, *comm_);
   ui::wireExportCommands(*form1_, *comm_);

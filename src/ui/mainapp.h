@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/captionset.h"
+#include "base/userprefs.h"
 
 namespace gx {
 
@@ -28,7 +29,7 @@ class MainApp {
     Dialogs& dialogs;
     SerialLine& line;
     QString languageName;        // English name of the system language
-    UserPrefs* prefs = nullptr;  // where choices are remembered between runs; none: nothing is
+    UserPrefs* prefs = nullptr;  // where choices are remembered between runs; none: only for this run
   };
   explicit MainApp(const Platform& platform);
   ~MainApp();
@@ -46,6 +47,7 @@ class MainApp {
   std::unique_ptr<CommForm> comm_;
   std::unique_ptr<TForm2> form2_;
   std::unique_ptr<params::SafeWriter> safeWriter_;
+  MemoryPrefs runPrefs_;  // when the platform remembers nothing
 };
 
 // English name of the system's default language ("Chinese (Simplified, China)").

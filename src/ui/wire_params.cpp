@@ -1,7 +1,5 @@
 // Reading and writing the gateway parameters from the toolbar, and the
 // settings of the safe write.
-#include <QSettings>
-
 #include "engine/commform.h"
 #include "params/homepage.h"
 #include "params/safewrite.h"
@@ -10,23 +8,22 @@
 
 namespace gx::ui {
 
-void wireParameterCommands(TForm1& form, CommForm& comm, params::SafeWriter& writer) {
+void wireParameterCommands(TForm1& form, CommForm& comm, params::SafeWriter& writer, UserPrefs& prefs) {
   CommForm* c = &comm;
   params::SafeWriter* w = &writer;
+  UserPrefs* p = &prefs;
   onClick(form, "Button9", [c] { ReadGatewaySettings(*c); });
   // The steps are read at each write: the settings dialog may have changed them.
-  onClick(form, "Button7", [w] {
-    w->steps = params::LoadSafeWriteSteps(QSettings());
+  onClick(form, "Button7", [w, p] {
+    w->steps = params::LoadSafeWriteSteps(*p);
     w->Start();
   });
-  onClick(form, "btnSafeWrite", [c] {
-    QSettings settings;
-    const params::SafeWriteSteps now = params::LoadSafeWriteSteps(settings);
+  onClick(form, "btnSafeWrite", [c, p] {
+    const params::SafeWriteSteps now = params::LoadSafeWriteSteps(*p);
     const Lang lang = c->captions.lang();
     const std::optional<QList<bool>> chosen = c->dialogs.askChecks(
         params::SafeWriteSettingsTitle(lang), params::SafeWriteStepCaptions(lang), {now.diff, now.backup, now.verify});
-    if (chosen && chosen->size() == 3)
-      params::SaveSafeWriteSteps(settings, {chosen->at(0), chosen->at(1), chosen->at(2)});
+    if (chosen && chosen->size() == 3) params::SaveSafeWriteSteps(*p, {chosen->at(0), chosen->at(1), chosen->at(2)});
   });
 }
 

@@ -9,6 +9,7 @@ namespace gx {
 class TForm1;
 class CommForm;
 class Captions;
+class UserPrefs;
 namespace params {
 class SafeWriter;
 }
@@ -34,7 +35,7 @@ void wireFieldBehaviours(TForm1& form);
 void wireDeviceCommands(TForm1& form, CommForm& comm);
 // Reading and writing the gateway parameters; the write runs the safe
 // writer's steps as its settings (btnSafeWrite) leave them.
-void wireParameterCommands(TForm1& form, CommForm& comm, params::SafeWriter& writer);
+void wireParameterCommands(TForm1& form, CommForm& comm, params::SafeWriter& writer, UserPrefs& prefs);
 // Saving and loading gateway profiles.
 void wireProfileCommands(TForm1& form, CommForm& comm);
 // The history chart behind btnHistoryChart.

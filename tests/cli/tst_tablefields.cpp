@@ -2,7 +2,6 @@
 // and the same profile file from a read of the same gateway image.
 #include <QAbstractButton>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -40,8 +39,12 @@ struct Window {
   sim::Gateway gateway;
   sim::SimLine line{clock, &gateway};
   test::RecordingDialogs dialogs;
+  MemoryPrefs prefs;
   MainApp app;
-  explicit Window(Lang lang) : app({clock, dialogs, line, QString::fromLatin1(languageName(lang))}) {}
+  explicit Window(Lang lang) : app({clock, dialogs, line, QString::fromLatin1(languageName(lang)), &prefs}) {
+    // The window's write keeps no backup beside the test program.
+    params::SaveSafeWriteSteps(prefs, {.diff = true, .backup = false, .verify = true});
+  }
   WidgetFields& fields() { return app.form1().fields(); }
   void click(const char* name) { qobject_cast<QAbstractButton*>(fields().find(QString::fromLatin1(name)))->click(); }
 };
@@ -69,13 +72,7 @@ QByteArray imageOfSeed(quint32 seed) {
 class TstTableFields : public QObject {
   Q_OBJECT
  private slots:
-  void initTestCase() {
-    // The window's write keeps no backup beside the test program; its
-    // settings go to the test location.
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings settings;
-    params::SaveSafeWriteSteps(settings, {.diff = true, .backup = false, .verify = true});
-  }
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void startsAsTheWindow_data() {
     QTest::addColumn<Lang>("lang");
     QTest::newRow("English") << Lang::English;

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "base/userprefs.h"
 #include "params/image.h"
 #include "params/safewrite.h"
 #include "profiles/backupprofile.h"
@@ -236,8 +237,10 @@ class TestSafeWrite : public QObject {
   }
 
   void stepsAreRemembered() {
+    // Through the settings file the shipped program keeps, moved to a scratch folder.
     QTemporaryDir dir;
-    QSettings settings(dir.filePath("s.ini"), QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    SettingsPrefs settings;
     QCOMPARE(params::LoadSafeWriteSteps(settings), (params::SafeWriteSteps{true, true, true}));
     for (const params::SafeWriteSteps& s :
          {params::SafeWriteSteps{false, true, false}, params::SafeWriteSteps{true, false, true},

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +33,7 @@
 #include "engine/commands.h"
 #include "engine/commform.h"
 #include "engine/debugcmd.h"
+#include "params/safewrite.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"
 #include "support/memoryfields.h"
@@ -163,6 +165,8 @@ class Soak {
     line_ = std::make_unique<sim::SimLine>(clock_, &gw_);
     app_ = std::make_unique<MainApp>(
         MainApp::Platform{clock_, dialogs_, *line_, QStringLiteral("English (United States)")});
+    // The parameter write keeps its backups, but not beside the test program.
+    app_->safeWriter().folders = AppFolders{backups_.path(), backups_.path()};
   }
 
   bool run(int transfers) {
@@ -665,6 +669,7 @@ class Soak {
   test::RecordingDialogs dialogs_;
   sim::Gateway gw_;
   std::unique_ptr<sim::SimLine> line_;
+  QTemporaryDir backups_;
   std::unique_ptr<MainApp> app_;
   std::mt19937_64 rng_;
   bool verbose_;

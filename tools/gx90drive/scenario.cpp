@@ -133,11 +133,8 @@ class Runner {
     // steps are off: scenarios from before them describe the plain write.
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch().path());
-    {
-      QSettings settings;
-      settings.clear();
-      params::SaveSafeWriteSteps(settings, {false, false, false});
-    }
+    prefs_.values.clear();
+    params::SaveSafeWriteSteps(prefs_, {false, false, false});
     line_ = std::make_unique<sim::SimLine>(clock_, &gateway_);
     gateway_.now = [this] { return clock_.now(); };
     app_ = std::make_unique<MainApp>(MainApp::Platform{clock_, dialogs_, *line_, language, &prefs_});
@@ -549,7 +546,10 @@ std::span<const Runner::Verb> Runner::verbs() {
        }},
       {"settings-clear", "",
        "forget every remembered setting, as on a first start (a scenario starts with the safe-write steps off)",
-       [](R&, const Call&) { QSettings().clear(); }},
+       [](R& r, const Call&) {
+         QSettings().clear();
+         r.prefs_.values.clear();
+       }},
       {"backup-folder", "PATH", "where safe writes keep their backups; backup files already there are removed",
        [](R& r, const Call& c) {
          c.need(1);
