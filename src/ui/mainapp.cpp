@@ -11,6 +11,7 @@
 #include "ui/fieldlabels.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
+#include "ui/trafficmodel.h"
 #include "ui/wiring.h"
 
 namespace gx {
@@ -40,8 +41,10 @@ MainApp::MainApp(const Platform& p) {
 }
 
 MainApp::~MainApp() {
-  // The window's handlers reach the engine; detach before either goes.
+  // The window's handlers and the traffic table reach the engine; detach
+  // before either goes.
   form1_->setComm(nullptr);
+  for (ui::TrafficModel* m : form1_->findChildren<ui::TrafficModel*>()) m->detach();
 }
 
 QString systemLanguageName() {

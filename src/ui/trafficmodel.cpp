@@ -16,7 +16,13 @@ TrafficModel::TrafficModel(TrafficLog& log, QObject* parent) : QAbstractTableMod
   refresh();
 }
 
-TrafficModel::~TrafficModel() { log_.changed = nullptr; }
+TrafficModel::~TrafficModel() { detach(); }
+
+void TrafficModel::detach() {
+  if (detached_) return;
+  log_.changed = nullptr;
+  detached_ = true;
+}
 
 int TrafficModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 

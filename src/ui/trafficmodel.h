@@ -16,6 +16,9 @@ class TrafficModel final : public QAbstractTableModel {
  public:
   TrafficModel(TrafficLog& log, QObject* parent = nullptr);
   ~TrafficModel() override;
+  // Stops listening to the log, which may go before the model (the model is
+  // the window's child, the log the engine's).
+  void detach();
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -50,6 +53,7 @@ class TrafficModel final : public QAbstractTableModel {
   [[nodiscard]] bool passes(const TrafficEntry& e, const TrafficDecoded& d) const;
 
   TrafficLog& log_;
+  bool detached_ = false;
   std::deque<Row> rows_;
   quint64 seen_ = 0;  // the next entry number to look at
   Lang lang_ = Lang::English;
