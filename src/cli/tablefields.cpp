@@ -1,6 +1,7 @@
 #include "cli/tablefields.h"
 
 #include <QSet>
+#include <algorithm>
 
 #include "params/fieldrules.h"
 #include "ui/fieldnames.h"
@@ -219,6 +220,11 @@ void TableFields::addItem(const QString& name, const QString& t) {
 
 void TableFields::clearItems(const QString& name) {
   if (Control* c = find(name); c && c->shape == Shape::List) c->items.clear();
+}
+
+void TableFields::removeFirstItems(const QString& name, int count) {
+  if (Control* c = find(name); c && c->shape == Shape::List)
+    c->items.remove(0, std::min<qsizetype>(count, c->items.size()));
 }
 
 void TableFields::scrollToLast(const QString& name) { (void)find(name); }

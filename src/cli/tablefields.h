@@ -30,6 +30,7 @@ class TableFields final : public FieldAccess {
   int itemCount(const QString& name) const override;
   void addItem(const QString& name, const QString& text) override;
   void clearItems(const QString& name) override;
+  void removeFirstItems(const QString& name, int count) override;
   void scrollToLast(const QString& name) override;
   bool checked(const QString& name) const override;
   void setChecked(const QString& name, bool on) override;

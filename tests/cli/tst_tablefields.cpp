@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "base/logcap.h"
 #include "base/virtualclock.h"
 #include "cli/session.h"
 #include "cli/tablefields.h"
@@ -73,6 +74,17 @@ class TstTableFields : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  // A debug list at its cap loses its oldest quarter, as in the window, not everything.
+  void debugListKeepsItsNewestLines() {
+    const Captions captions;
+    cli::TableFields fields(captions);
+    const QString list = QStringLiteral("lst1");
+    for (int i = 0; i < kMonitorListCap; ++i) {
+      fields.addItem(list, QString::number(i));
+      capMonitorList(fields, list);
+    }
+    QCOMPARE(fields.itemCount(list), kMonitorListCap - kMonitorListCap / 4);
+  }
   void startsAsTheWindow_data() {
     QTest::addColumn<Lang>("lang");
     QTest::newRow("English") << Lang::English;
