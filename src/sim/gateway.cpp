@@ -25,6 +25,8 @@ constexpr int kMaxLineLength = 300;
 constexpr int kReceiveTimeoutMs = 1000;  // a half-received request is forgotten after this
 constexpr int kTrafficPeriodMs = 1000;
 constexpr int kSplitPauseMs = 900;
+// The real answer follows a stray acknowledgement closely, as on a busy line.
+constexpr int kStrayAckGapMs = 20;
 constexpr int kDroppedBytes = 3;
 constexpr uint8_t kTrafficBits = 0x3F;
 
@@ -454,7 +456,8 @@ void Gateway::answerFrame(uint8_t command, uint32_t address, const QByteArray& d
 
 Fault Gateway::takeFault(bool isFrame) {
   if (faultTimes_ == 0 || fault_ == Fault::None) return Fault::None;
-  const bool frameOnly = fault_ == Fault::BadCheck || fault_ == Fault::WrongCommand || fault_ == Fault::WrongAddress;
+  const bool frameOnly = fault_ == Fault::BadCheck || fault_ == Fault::WrongCommand || fault_ == Fault::WrongAddress ||
+                         fault_ == Fault::StrayAck;
   if (frameOnly && !isFrame) return Fault::None;  // kept for the next frame
   const Fault f = fault_;
   if (faultTimes_ > 0 && --faultTimes_ == 0) fault_ = Fault::None;
@@ -491,6 +494,13 @@ void Gateway::answer(QByteArray bytes, bool isFrame) {
     }
     case Fault::Duplicate:
       emitPiece(bytes, pause);
+      break;
+    case Fault::StrayAck:
+      if (isFrame) {
+        emitPiece(buildFrame(cmd::Ack, frameAddress(bytes), QByteArray(1, char(1))), pause);
+        emitPiece(bytes, kStrayAckGapMs);
+        return;
+      }
       break;
     case Fault::None:
       break;

@@ -21,6 +21,8 @@ enum class Fault {
   SplitFrame,    // answer sent in two parts with a pause between them
   DropBytes,     // some bytes of the answer are lost
   Duplicate,     // the answer is sent twice, back to back
+  StrayAck,      // a valid 0xA0 acknowledgement for the same address comes first, as
+                 // a late feedback of an earlier write does
 };
 
 class Gateway {
