@@ -6,3 +6,6 @@ target_link_libraries(tst_tablefields PRIVATE gx90cli_lib)
 gx_test(tst_gx90cli cli/tst_gx90cli.cpp)
 target_compile_definitions(tst_gx90cli PRIVATE GX90CLI_PATH="$<TARGET_FILE:gx90cli>" GX90SIM_PATH="$<TARGET_FILE:gx90sim>")
 add_dependencies(tst_gx90cli gx90cli gx90sim)
+
+gx_test(tst_options cli/tst_options.cpp)
+target_link_libraries(tst_options PRIVATE gx90cli_lib)

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "cli/portlabels.h"
+
 namespace gx::cli {
 
 namespace {
@@ -39,6 +41,24 @@ const CommandDef& defOf(Command c) {
 
 Parsed fail(const QString& why) { return {std::nullopt, why}; }
 
+QString inLang(Lang lang, const char* cn, const char* en) { return QString::fromUtf8(lang == Lang::Chinese ? cn : en); }
+
+// Options that stand alone. A value given to one ("--yes=no") is a mistake,
+// not a yes: the value would be dropped and the switch turned on.
+constexpr std::array<const char*, 4> kSwitches{"--json", "--yes", "--set", "--help"};
+
+bool isSwitch(const QString& name) {
+  for (const char* s : kSwitches)
+    if (name == QLatin1String(s)) return true;
+  return false;
+}
+
+// The commands that give each gateway its own file or backup folder.
+bool writesPerPort(Command c) {
+  return c == Command::Read || c == Command::Write || c == Command::History || c == Command::Alarms ||
+         c == Command::Terminals;
+}
+
 }  // namespace
 
 bool NeedsPort(Command c) { return c != Command::Ports && c != Command::Help; }
@@ -71,6 +91,9 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
       }
       return true;
     };
+    if (inlineValue && isSwitch(name))
+      return fail(inLang(o.lang, "%1 不带值: 只写 %1, 或者不写", "%1 takes no value: give %1 alone, or leave it out")
+                      .arg(name));
     if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
       o.command = Command::Help;
       return {o, {}};
@@ -138,6 +161,15 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
   }
   if (o.command == Command::Time && !o.setClock)
     return fail(QStringLiteral("time needs --set (sets the gateway clock to this computer's)"));
+  // With several gateways each file and backup folder is named after its
+  // port; two that would share a name are refused before any gateway is touched.
+  if (o.ports.size() > 1 && writesPerPort(o.command)) {
+    const std::optional<PortClash> clash = FindPortClash(o.ports);
+    if (clash)
+      return fail(inLang(o.lang, "--port %1 和 --port %2 的文件和备份文件夹会同名 \"%3\"",
+                         "--port %1 and --port %2 would share the file and backup folder name \"%3\"")
+                      .arg(clash->first, clash->second, clash->label));
+  }
   return {o, {}};
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/clock.h"
+#include "cli/portlabels.h"
 #include "link/serialline.h"
 #include "profiles/profilecommands.h"
 
@@ -63,10 +64,10 @@ bool WaitOnEventLoop(const std::function<bool()>& done, int limitMs) {
 namespace {
 
 // Per-port outputs of a file-writing command: with several ports each
-// gateway gets its own file, the port's base name before the extension.
-QString fileFor(const Options& o, const QString& port) {
+// gateway gets its own file, the port's label before the extension.
+QString fileFor(const Options& o, const QString& label) {
   if (o.ports.size() < 2 || o.command == Command::Write || o.command == Command::Verify) return o.file;
-  const QString base = port.section(QLatin1Char('/'), -1);
+  const QString& base = label;
   const qsizetype dot = o.file.lastIndexOf(QLatin1Char('.'));
   const qsizetype slash = o.file.lastIndexOf(QLatin1Char('/'));
   if (dot > slash + 1) return o.file.left(dot) + QLatin1Char('-') + base + o.file.mid(dot);
@@ -74,20 +75,24 @@ QString fileFor(const Options& o, const QString& port) {
 }
 
 // Fresh gateways share a device ID, and backups are named after it and the
-// second: with several gateways each keeps its backups under its port's name.
-QString backupFolderFor(const Options& o, const QString& port) {
+// second: with several gateways each keeps its backups under its port's label.
+QString backupFolderFor(const Options& o, const QString& label) {
   if (o.ports.size() < 2) return o.backups;
   const QString base = o.backups.isEmpty() ? profiles::standardProfileFolders().forSaving() : o.backups;
-  return QDir(base).filePath(port.section(QLatin1Char('/'), -1));
+  return QDir(base).filePath(label);
 }
 
 class PortJob final : public QThread {
  public:
-  PortJob(const Options& o, QString port, std::function<void(const QString&, const QString&)> progress,
+  PortJob(const Options& o, QString port, const QString& label,
+          std::function<void(const QString&, const QString&)> progress,
           std::function<bool(const QString&, const QString&)> confirm)
-      : options_(o), progress_(std::move(progress)), confirm_(std::move(confirm)) {
+      : options_(o),
+        backupFolder_(backupFolderFor(o, label)),
+        progress_(std::move(progress)),
+        confirm_(std::move(confirm)) {
     result.port = std::move(port);
-    options_.file = fileFor(o, result.port);
+    options_.file = fileFor(o, label);
   }
   PortResult result;
 
@@ -102,7 +107,7 @@ class PortJob final : public QThread {
     Session s(clock, *line, options_.lang, WaitOnEventLoop);
     const QString port = result.port;
     s.password = options_.password;
-    s.backupFolder = backupFolderFor(options_, port);
+    s.backupFolder = backupFolder_;
     s.progress = [this, port](const QString& text) {
       if (progress_) progress_(port, text);
     };
@@ -124,6 +129,7 @@ class PortJob final : public QThread {
 
  private:
   Options options_;
+  QString backupFolder_;
   std::function<void(const QString&, const QString&)> progress_;
   std::function<bool(const QString&, const QString&)> confirm_;
 };
@@ -134,7 +140,9 @@ std::vector<PortResult> RunOnPorts(const Options& o,
                                    const std::function<void(const QString&, const QString&)>& progress,
                                    const std::function<bool(const QString&, const QString&)>& confirm) {
   std::vector<std::unique_ptr<PortJob>> jobs;
-  for (const QString& port : o.ports) jobs.push_back(std::make_unique<PortJob>(o, port, progress, confirm));
+  const QStringList labels = PortLabels(o.ports);
+  for (qsizetype i = 0; i < o.ports.size(); ++i)
+    jobs.push_back(std::make_unique<PortJob>(o, o.ports[i], labels[i], progress, confirm));
   for (auto& j : jobs) j->start();
   std::vector<PortResult> results;
   for (auto& j : jobs) {

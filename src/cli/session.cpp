@@ -201,6 +201,15 @@ Outcome Session::terminal(int number, const QString& out) {
   exchange([c] { ReadKxTh(*c); }, [reader] { return reader->running(); }, kExchangeLimitMs);
   const Outcome o = judge(captions_(Txt::MsgSuccess), QStringLiteral("terminal %1").arg(number));
   if (!o.ok) return o;
+  // Erased memory reads back fine but is no setting: saved, it would be a
+  // profile of empty names and limits of -0.1 that a write would spread.
+  if (reader->lastRecord()[0] == kx2::kNoTerminal)
+    return {false,
+            captions_
+                .pick({"终端 %1 在此网关上未配置 (没有记录), 没有保存文件",
+                       "terminal %1 is not configured on this gateway (no record); nothing saved"})
+                .arg(number),
+            {{QStringLiteral("configured"), false}}};
   return saveFile(
       out, [this] { xmlc_->SaveTerminalProfile(); }, QStringLiteral("saved"));
 }

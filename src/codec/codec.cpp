@@ -178,10 +178,12 @@ QString RemoveSpaces(const QString& text) {
 QString ByteOr251Text(uint8_t b) { return b == kEmpty ? QString() : decimal(b); }
 
 QString FormatTenths(int16_t value) {
+  // Always the point: the text goes on into CSV files and profiles, where a
+  // decimal comma would split a field or fail to load on another PC.
   const int a = std::abs(int(value));
   QString out = value < 0 ? QStringLiteral("-") : QString();
   out += decimal(a / 10);
-  if (a % 10) out += QLocale().decimalPoint() + decimal(a % 10);
+  if (a % 10) out += QLatin1Char('.') + decimal(a % 10);
   return out;
 }
 

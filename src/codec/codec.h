@@ -86,7 +86,8 @@ int HexToBytes(const QString& text, Buffer field, int n);
 [[nodiscard]] QString RemoveSpaces(const QString& text);
 // Empty for 0xFB, else the decimal.
 [[nodiscard]] QString ByteOr251Text(uint8_t b);
-// A signed value in tenths as the shortest decimal: 253 "25.3", 250 "25", -5 "-0.5".
+// A signed value in tenths as the shortest decimal: 253 "25.3", 250 "25", -5
+// "-0.5"; the point whatever the locale.
 [[nodiscard]] QString FormatTenths(int16_t value);
 // Input type names and codes of the terminal input channels.
 [[nodiscard]] QString InputTypeName(int code, const Captions& captions);

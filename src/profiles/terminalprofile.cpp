@@ -53,14 +53,18 @@ std::optional<int> decimal(const QByteArray& text) {
   return ok ? std::optional<int>(v) : std::nullopt;
 }
 
-// A number as the terminal write reads a cell; files are read the same on
-// every PC, so only the C locale's form counts.
-bool isNumber(const QByteArray& text) {
-  const QByteArray t = text.trimmed();
-  if (!plainAscii(t)) return false;
+// A number key's text in the point form, or nothing when it is no number.
+// Files are read the same on every PC, so the point is the separator; a
+// lone comma is taken as one too, as earlier versions wrote limits in the
+// locale's form ("35,5") on decimal-comma PCs.
+std::optional<QByteArray> pointNumber(const QByteArray& text) {
+  QByteArray t = text.trimmed();
+  if (!plainAscii(t)) return std::nullopt;
+  if (t.count(',') == 1 && !t.contains('.')) t.replace(',', '.');
   bool ok = false;
   const double v = QLocale::c().toDouble(QString::fromLatin1(t), &ok);
-  return ok && std::isfinite(v);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return t;
 }
 
 QString gridName() { return QLatin1String(kTerminalGrid); }
@@ -121,7 +125,7 @@ std::optional<TerminalValueError> CheckTerminalProfile(const xml::Element& setti
         break;
       }
       case F::Number:
-        if (!isNumber(e->text)) return fail("not a number", "不是数字");
+        if (!pointNumber(e->text)) return fail("not a number", "不是数字");
         break;
       case F::Flag:
         if (!decimal(e->text)) return fail("not a decimal number", "不是十进制整数");
@@ -146,9 +150,14 @@ void ApplyTerminalProfile(const xml::Element& settings, FieldAccess& f) {
         f.setIndex(QLatin1String(kTerminalNumberList), decimal(text(k)).value_or(0));
         break;
       case F::Text:
-      case F::Number:
         f.setCell(grid, k.row, QLatin1String(k.column), codepage::toUnicode(text(k)));
         break;
+      case F::Number: {
+        // A comma form becomes the point form, which the page and its next save keep.
+        const std::optional<QByteArray> number = text(k).contains(',') ? pointNumber(text(k)) : std::nullopt;
+        f.setCell(grid, k.row, QLatin1String(k.column), codepage::toUnicode(number.value_or(text(k))));
+        break;
+      }
       case F::Flag:
         f.setCell(grid, k.row, QLatin1String(k.column), decimal(text(k)) == 1);
         break;

@@ -17,9 +17,10 @@ struct Run {
   QString err;
 };
 
-Run runCli(const QStringList& args) {
+Run runCli(const QStringList& args, const QStringList& environment = {}) {
   QProcess p;
   p.setStandardInputFile(QProcess::nullDevice());  // no terminal to ask on
+  if (!environment.isEmpty()) p.setEnvironment(QProcess::systemEnvironment() + environment);
   p.start(QStringLiteral(GX90CLI_PATH), args);
   if (!p.waitForFinished(30000)) p.kill();
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
@@ -157,6 +158,72 @@ class TstGx90Cli : public QObject {
     QVERIFY2(lines[2].startsWith(a_) && lines[2].contains(QLatin1String(" ok ")), qPrintable(table.out));
   }
 
+  // Gateways whose ports end alike still get a file each: the label takes
+  // in the part of the path that differs.
+  void portsThatEndAlikeKeepTheirFiles() {
+    for (const auto& [side, port] : {std::pair{"north", a_}, std::pair{"south", b_}}) {
+      QVERIFY(QDir(dir_.path()).mkpath(QLatin1String(side)));
+      QVERIFY(QFile::link(port, dir_.filePath(QStringLiteral("%1/tty").arg(QLatin1String(side)))));
+    }
+    const QString north = file(QStringLiteral("north/tty")), south = file(QStringLiteral("south/tty"));
+    const QString out = file(QStringLiteral("alike.xml"));
+    const Run r = runCli({QStringLiteral("--json"), QStringLiteral("--port"), north, QStringLiteral("--port"), south,
+                          QStringLiteral("read"), QStringLiteral("--out"), out});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    const QJsonArray results = QJsonDocument::fromJson(r.out.toUtf8())[QLatin1String("results")].toArray();
+    QCOMPARE(results.size(), 2);
+    const QString northFile = results[0].toObject()[QLatin1String("file")].toString();
+    const QString southFile = results[1].toObject()[QLatin1String("file")].toString();
+    QCOMPARE(northFile, file(QStringLiteral("alike-north-tty.xml")));
+    QCOMPARE(southFile, file(QStringLiteral("alike-south-tty.xml")));
+    QVERIFY(readAll(northFile).contains("<MyRoot>") && readAll(southFile).contains("<MyRoot>"));
+  }
+
+  // A terminal number the gateway holds no record for is said to be so, and
+  // no profile of erased memory is saved.
+  void unconfiguredTerminalSavesNothing() {
+    const QString out = file(QStringLiteral("terminal13.xml"));
+    const Run r = runCli({QStringLiteral("--port"), a_, QStringLiteral("terminals"), QStringLiteral("--terminal"),
+                          QStringLiteral("13"), QStringLiteral("--out"), out});
+    QVERIFY2(r.exitCode == 1, qPrintable(describe(r)));
+    QVERIFY2(r.out.contains(QLatin1String("terminal 13 is not configured on this gateway")), qPrintable(describe(r)));
+    QVERIFY(!QFileInfo::exists(out));
+    // A configured one is saved as before.
+    const Run ok = runCli({QStringLiteral("--port"), a_, QStringLiteral("terminals"), QStringLiteral("--terminal"),
+                           QStringLiteral("4"), QStringLiteral("--out"), out});
+    QVERIFY2(ok.exitCode == 0, qPrintable(describe(ok)));
+    QVERIFY(readAll(out).contains("<name0>Freezer A temp</name0>"));
+  }
+
+  // On a PC with a decimal comma the files still carry the point: a limit
+  // of 35.5 in the terminal profile, temperatures in the CSV, whose full
+  // rows keep their ten fields.
+  void decimalCommaLocaleWritesThePoint() {
+    const QStringList german{QStringLiteral("LC_ALL=de_DE.UTF-8"), QStringLiteral("LANG=de_DE.UTF-8")};
+    const QString profile = file(QStringLiteral("terminal22.xml"));
+    Run r = runCli({QStringLiteral("--port"), a_, QStringLiteral("terminals"), QStringLiteral("--terminal"),
+                    QStringLiteral("22"), QStringLiteral("--out"), profile},
+                   german);
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    const QByteArray xml = readAll(profile);
+    QVERIFY2(xml.contains("<hlim0>35.5</hlim0>") && xml.contains("<llim0>12.5</llim0>"), xml.constData());
+
+    const QString csv = file(QStringLiteral("history-de.csv"));
+    r = runCli({QStringLiteral("--port"), a_, QStringLiteral("history"), QStringLiteral("--csv"), csv}, german);
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    int full = 0, withTenths = 0;
+    for (const QByteArray& line : readAll(csv).split('\n')) {
+      const QByteArray row = line.trimmed();
+      if (row.count(',') <= 2) continue;  // never written, or an empty slot
+      QVERIFY2(row.count(',') == 10, row.constData());
+      const QList<QByteArray> fields = row.split(',');
+      ++full;
+      if (fields[8].contains('.') || fields[9].contains('.')) ++withTenths;
+    }
+    QVERIFY(full > 0);
+    QVERIFY2(withTenths > 0, "no temperature or humidity with tenths to prove the separator");
+  }
+
   // Mistakes end at once with one line on stderr, nothing on stdout and no
   // gateway touched.
   void refusals_data() {
@@ -181,6 +248,11 @@ class TstGx90Cli : public QObject {
                        QStringLiteral("90681"), QStringLiteral("password")};
     QTest::newRow("time without --set") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
                                                        QStringLiteral("time")};
+    QTest::newRow("--yes given a value") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
+                                                        QStringLiteral("--yes=no"), QStringLiteral("write"),
+                                                        QStringLiteral("@profile")};
+    QTest::newRow("--json given a value") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
+                                                         QStringLiteral("--json=false"), QStringLiteral("info")};
   }
   void refusals() {
     QFETCH(QStringList, args);
@@ -191,7 +263,7 @@ class TstGx90Cli : public QObject {
     args.replaceInStrings(QStringLiteral("@A"), a_);
     args.replaceInStrings(QStringLiteral("@profile"), profile);
     r = runCli(args);
-    QVERIFY2(r.exitCode != 0 && r.exitCode != -1, qPrintable(describe(r)));
+    QVERIFY2(r.exitCode == 2, qPrintable(describe(r)));  // a usage error
     QVERIFY2(r.out.isEmpty(), qPrintable(describe(r)));
     QVERIFY2(r.err.startsWith(QLatin1String("gx90cli: ")) && r.err.count(QLatin1Char('\n')) == 1,
              qPrintable(describe(r)));

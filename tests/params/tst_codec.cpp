@@ -483,6 +483,23 @@ class TstCodec : public QObject {
     QCOMPARE(out, text);
     QCOMPARE(int(c), 6);
   }
+  // The text goes into files: the point, also where the locale writes a
+  // comma; and a write on that PC reads it back as the same tenths.
+  void tenthsWhateverTheLocale_data() { tenths_data(); }
+  void tenthsWhateverTheLocale() {
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString shown = FormatTenths(int16_t(value));
+    Rig r;
+    Buf buf;
+    uint16_t c = 0;
+    r.codec.PackCellTenths(QVariant(shown), c, buf.b);
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(shown, text);
+    QCOMPARE(int(int16_t(buf.b[0] | (buf.b[1] << 8))), value);
+  }
+
   void tenthsTruncateTowardZero() {
     Rig r;
     Buf buf;

@@ -13,6 +13,7 @@
 #include "profiles/xmldoc.h"
 #include "support/filedialogs.h"
 #include "support/memoryfields.h"
+#include "terminals/kx2.h"
 
 using gx::txmlc;
 using gx::test::FileDialogs;
@@ -154,6 +155,61 @@ class TstTerminalProfile : public QObject {
     expectPage(back.fields, goldenPage());
   }
 
+  // A terminal read on a PC with a decimal comma is saved with the point and
+  // loads back as it was shown.
+  void decimalCommaPcSavesThePoint() {
+    QTemporaryDir tmp;
+    Rig r(tmp.path());
+    gx::kx2::Record record;
+    record.fill(0);
+    const int16_t limits[4] = {355, 900, -125, -5};  // high 0, high 1, low 0, low 1
+    for (int k = 0; k < 4; ++k) {
+      record[size_t(2 + 2 * k)] = uint8_t(limits[k] & 0xFF);
+      record[size_t(3 + 2 * k)] = uint8_t((limits[k] >> 8) & 0xFF);
+    }
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    r.fields.setIndex(kNumber, 21);
+    gx::kx2::ShowRecordOnPage(r.fields, record);
+    const QString target = tmp.path() + QStringLiteral("/kx.xml");
+    r.dialogs.answer = target;
+    r.make().SaveTerminalProfile();
+    Rig back(tmp.path());
+    back.load(target);
+    QLocale::setDefault(QLocale::c());
+    const QByteArray bytes = readAll(target);
+    for (const char* element :
+         {"<hlim0>35.5</hlim0>", "<hlim1>90</hlim1>", "<llim0>-12.5</llim0>", "<llim1>-0.5</llim1>"})
+      QVERIFY2(bytes.contains(element), element);
+    QCOMPARE(back.dialogs.shown, QStringList{QStringLiteral("box:load complete")});
+    QCOMPARE(back.fields.cell(kGrid, 0, QStringLiteral("cxGridColumn6")), QVariant(QStringLiteral("35.5")));
+    QCOMPARE(back.fields.cell(kGrid, 1, QStringLiteral("cxGridColumn7")), QVariant(QStringLiteral("-0.5")));
+  }
+
+  // Files that earlier versions saved on such a PC carry "35,5": they load,
+  // as the point form, which the next save keeps.
+  void decimalCommaFilesLoad() {
+    QTemporaryDir tmp;
+    Rig r(tmp.path());
+    const QString file = tmp.path() + QStringLiteral("/old.xml");
+    writeFile(file,
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<MyRoot>\r\n    <Registermode_>\r\n"
+              "        <name0>Greenhouse</name0>\r\n        <max0>80</max0>\r\n        <hlim0>35,5</hlim0>\r\n"
+              "        <hlim1>90</hlim1>\r\n        <llim0>-12,5</llim0>\r\n        <llim1>-0,5</llim1>\r\n"
+              "    </Registermode_>\r\n</MyRoot>\r\n");
+    r.load(file);
+    QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("box:load complete")});
+    const struct {
+      int row;
+      const char* column;
+      const char* text;
+    } expected[] = {{0, "cxGridColumn2", "Greenhouse"}, {0, "tableView_slave2Column1", "80"},
+                    {0, "cxGridColumn6", "35.5"},       {1, "cxGridColumn6", "90"},
+                    {0, "cxGridColumn7", "-12.5"},      {1, "cxGridColumn7", "-0.5"}};
+    for (const auto& e : expected)
+      QCOMPARE(r.fields.cell(kGrid, e.row, QLatin1String(e.column)), QVariant(QString::fromLatin1(e.text)));
+    QVERIFY(gx::xml::write(gx::profiles::BuildTerminalProfile(r.fields)).contains("<hlim0>35.5</hlim0>"));
+  }
+
   void saveCancelledWritesNothing() {
     QTemporaryDir tmp;
     Rig r(tmp.path());
@@ -266,8 +322,8 @@ class TstTerminalProfile : public QObject {
         << "line 5, key \"hlim0\": not a number (\"abc\")";
     QTest::newRow("maximum with a unit") << head + "        <max1>100%</max1>\r\n" + tail << ""
                                          << "line 4, key \"max1\": not a number (\"100%\")";
-    QTest::newRow("low limit with a comma") << head + "        <llim1>1,5</llim1>\r\n" + tail << ""
-                                            << "key \"llim1\": not a number (\"1,5\")";
+    QTest::newRow("low limit with two commas") << head + "        <llim1>1,5,5</llim1>\r\n" + tail << ""
+                                               << "key \"llim1\": not a number (\"1,5,5\")";
     // 0x85 is a blank to QString's trimming and Qt's number parsers, but the
     // cell would keep it and the saved file would be refused.
     QTest::newRow("minimum after a non-ASCII blank") << head +

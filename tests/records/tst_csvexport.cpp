@@ -7,6 +7,8 @@
 
 #include "base/captionset.h"
 #include "records/csvexport.h"
+#include "records/recordslot.h"
+#include "support/hex.h"
 #include "support/memoryfields.h"
 
 using gx::CsvExport;
@@ -92,6 +94,22 @@ class TstCsvExport : public QObject {
     MemoryFields f;
     fillAlarmGrid(f, rows);
     QCOMPARE(gx::records::csvBytes(f, kAlarmGrid), expected);
+  }
+
+  // A slot read on a PC with a decimal comma: the file still has ten fields
+  // per row, temperatures and humidities with the point.
+  void decimalCommaLocaleKeepsTheColumns() {
+    QByteArray slot = gx::test::hx("2A 00 00 00 03 18 05 07 09 03 05 14 29 A4 4F FF FD 01");  // -17.7, 50.9
+    slot.resize(gx::records::kSlotSize, 0);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const gx::records::SlotTexts texts = gx::records::DecodeSlot(reinterpret_cast<const uint8_t*>(slot.constData()));
+    MemoryFields f;
+    Row cells{QString()};
+    for (const QString& t : texts.text) cells << t;
+    fillAlarmGrid(f, {cells});
+    const QByteArray bytes = gx::records::csvBytes(f, kAlarmGrid);
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(bytes, QByteArray("1,42,24/5/7 9:3:5,ON,4.1,20,3,3.6,-17.7,50.9,\r\n"));
   }
 
   // The history grid has its own columns; a value in an alarm column does not leak into it.
