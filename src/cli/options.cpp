@@ -45,7 +45,7 @@ QString inLang(Lang lang, const char* cn, const char* en) { return QString::from
 
 // Options that stand alone. A value given to one ("--yes=no") is a mistake,
 // not a yes: the value would be dropped and the switch turned on.
-constexpr std::array<const char*, 4> kSwitches{"--json", "--yes", "--set", "--help"};
+constexpr std::array<const char*, 5> kSwitches{"--json", "--yes", "--set", "--help", "--no-backup"};
 
 bool isSwitch(const QString& name) {
   for (const char* s : kSwitches)
@@ -104,6 +104,8 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
       o.yes = true;
     } else if (name == QLatin1String("--set")) {
       o.setClock = true;
+    } else if (name == QLatin1String("--no-backup")) {
+      o.noBackup = true;
     } else if (name == QLatin1String("--port") || name == QLatin1String("--password") ||
                name == QLatin1String("--lang") || name == QLatin1String("--out") || name == QLatin1String("--csv") ||
                name == QLatin1String("--terminal") || name == QLatin1String("--backups")) {
@@ -159,6 +161,7 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
     o.file = QLatin1String(command->fileOption) == QLatin1String("--csv") ? csv : out;
     if (o.file.isEmpty()) return fail(cmd + QStringLiteral(" needs ") + command->fileOption + QStringLiteral(" FILE"));
   }
+  if (o.noBackup && !o.backups.isEmpty()) return fail(QStringLiteral("--no-backup and --backups exclude each other"));
   if (o.command == Command::Time && !o.setClock)
     return fail(QStringLiteral("time needs --set (sets the gateway clock to this computer's)"));
   // With several gateways each file and backup folder is named after its
@@ -195,6 +198,8 @@ QString UsageText() {
       "  --yes                 write without asking\n"
       "  --backups DIR         where write keeps the backup of what it replaced\n"
       "                        (default: the window's profile folder)\n"
+      "  --no-backup           write without keeping a backup; without it a write\n"
+      "                        whose backup cannot be saved is refused\n"
       "  --lang en|zh          language of the gateway's messages\n"
       "  --json                results as JSON on stdout\n"
       "  --help                this text\n"

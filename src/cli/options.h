@@ -20,6 +20,7 @@ struct Options {
   Lang lang = Lang::English;
   bool json = false;
   bool yes = false;
+  bool noBackup = false;  // write keeps no backup of what it replaces
   bool setClock = false;
   int terminal = 1;
 };

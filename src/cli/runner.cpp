@@ -108,6 +108,7 @@ class PortJob final : public QThread {
     const QString port = result.port;
     s.password = options_.password;
     s.backupFolder = backupFolder_;
+    s.backup = !options_.noBackup;
     s.progress = [this, port](const QString& text) {
       if (progress_) progress_(port, text);
     };

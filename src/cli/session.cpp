@@ -249,6 +249,9 @@ Outcome Session::write(const QString& file) {
   const params::FieldLabels& labels = ui::windowFieldLabels();
   params::SafeWriter writer(*comm_, labels, profiles::BackupProfileWriter(fields_, dialogs_, labels, captions_));
   writer.folders = backupFolder.isEmpty() ? profiles::standardProfileFolders() : AppFolders{backupFolder, backupFolder};
+  // Nobody is at the screen to weigh a write without its backup: that takes --no-backup.
+  writer.steps.backup = backup;
+  writer.askWithoutBackup = false;
   std::optional<params::SafeWriteResult> result;
   writer.finished = [&result](const params::SafeWriteResult& r) { result = r; };
   if (progress) progress(QStringLiteral("reading, comparing and writing the parameters"));
@@ -258,19 +261,23 @@ Outcome Session::write(const QString& file) {
   using End = params::SafeWriteEnd;
   Outcome o;
   o.data.insert(QStringLiteral("changes"), changesJson(result->changes));
-  if (!result->backupPath.isEmpty()) o.data.insert(QStringLiteral("backup"), result->backupPath);
+  o.data.insert(QStringLiteral("backup"),
+                result->backupPath.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result->backupPath));
   const QString changed = result->changes.size() == 1 ? QStringLiteral("1 field changed")
                                                       : QStringLiteral("%1 fields changed").arg(result->changes.size());
-  const QString backup = result->backupPath.isEmpty() ? QString() : QStringLiteral(", backup ") + result->backupPath;
+  // Once anything may have been written, the result says where the old settings are kept.
+  const QString backupText = !result->backupPath.isEmpty() ? QStringLiteral(", backup ") + result->backupPath
+                             : backup                      ? QStringLiteral(", no backup kept")
+                                                           : QStringLiteral(", no backup kept (--no-backup)");
   switch (result->end) {
     case End::Verified:
-      o = {true, QStringLiteral("written and verified, ") + changed + backup, o.data};
+      o = {true, QStringLiteral("written and verified, ") + changed + backupText, o.data};
       break;
     case End::Written:
-      o = {true, QStringLiteral("written, ") + changed + backup, o.data};
+      o = {true, QStringLiteral("written, ") + changed + backupText, o.data};
       break;
     case End::Unchanged:
-      o = {true, QStringLiteral("nothing to change, nothing written") + backup, o.data};
+      o = {true, QStringLiteral("nothing to change, nothing written"), o.data};
       break;
     case End::Declined:
       o = {false, QStringLiteral("write: not confirmed, nothing written"), o.data};
@@ -279,15 +286,20 @@ Outcome Session::write(const QString& file) {
       o.data.insert(QStringLiteral("mismatches"), changesJson(result->mismatches));
       o = {false,
            QStringLiteral("written, but the read-back differs: ") +
-               changesText(result->mismatches, "written", "read back") + backup,
+               changesText(result->mismatches, "written", "read back") + backupText,
            o.data};
       break;
     case End::BackupFailed:
+      o = {false,
+           QStringLiteral("write: the backup could not be saved to ") + result->backupFailure +
+               QStringLiteral("; nothing written (--no-backup writes without one)"),
+           o.data};
+      break;
     case End::Refused:
     case End::Failed: {
       Outcome why = judge(kAnyBox, QStringLiteral("write"));
       if (why.ok) why.message = QStringLiteral("write: ") + stoppedText();
-      o = {false, why.message, o.data};
+      o = {false, why.message + (result->backupPath.isEmpty() ? QString() : backupText), o.data};
       break;
     }
   }

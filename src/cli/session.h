@@ -44,6 +44,7 @@ class Session {
   std::function<bool(const QString&)> confirm;  // asked before a write; null refuses
   std::function<void(const QString&)> progress;
   QString backupFolder;  // where a write keeps its backup; empty: the window's profile folder
+  bool backup = true;    // false: a write keeps no backup; true: no write without one
 
   [[nodiscard]] Outcome open(const QString& port);
   [[nodiscard]] Outcome verifyPassword();

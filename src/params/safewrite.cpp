@@ -1,6 +1,7 @@
 #include "params/safewrite.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 
 #include "base/fields.h"
@@ -160,6 +161,7 @@ QList<FieldChange> DiffImages(const ImageBytes& before, const ImageBytes& after,
   struct Found {
     int offset;
     FieldChange change;
+    bool shown = true;  // from the place a read shows, not a copy written alongside
   };
   std::vector<Found> found;
   std::array<bool, kImageSize> covered{};
@@ -178,14 +180,16 @@ QList<FieldChange> DiffImages(const ImageBytes& before, const ImageBytes& after,
       named = true;
       found.push_back({f.offset,
                        {was[i].control, labels.page(was[i].control, lang), was[i].caption, was[i].text, now[i].text,
-                        f.offset, f.size}});
+                        f.offset, f.size},
+                       f.shown});
     }
     // Bytes no shown value reflects still differ: name the field with its bytes.
     if (!named) {
       const QString control = QString::fromLatin1(f.names[0]);
       found.push_back({f.offset,
                        {control, labels.page(control, lang), was.isEmpty() ? control : was[0].caption, hexOf(a, f.size),
-                        hexOf(b, f.size), f.offset, f.size}});
+                        hexOf(b, f.size), f.offset, f.size},
+                       f.shown});
     }
   }
   // Runs of bytes that no field holds.
@@ -204,9 +208,22 @@ QList<FieldChange> DiffImages(const ImageBytes& before, const ImageBytes& after,
                         hexOf(b, end - at), at, end - at}});
     at = end;
   }
-  std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.offset < y.offset; });
+  // A control that fills several places (the Ethernet reconnect count and
+  // its copies) is one value to the user: named once, where a read shows it
+  // when that place differs, else at its first differing copy.
+  std::vector<Found> once;
+  for (const Found& f : found) {
+    const auto same = std::find_if(once.begin(), once.end(), [&f](const Found& o) {
+      return !f.change.field.isEmpty() && o.change.field == f.change.field;
+    });
+    if (same == once.end())
+      once.push_back(f);
+    else if (f.shown && !same->shown)
+      *same = f;
+  }
+  std::stable_sort(once.begin(), once.end(), [](const Found& x, const Found& y) { return x.offset < y.offset; });
   QList<FieldChange> out;
-  for (const Found& f : found) out.push_back(f.change);
+  for (const Found& f : once) out.push_back(f.change);
   return out;
 }
 
@@ -218,8 +235,25 @@ QList<QStringList> ChangeRows(const QList<FieldChange>& changes) {
 
 int DeviceIdOf(const ImageBytes& image) { return image[4] + 256 * image[5]; }
 
-QString BackupFileName(int deviceId, const QDateTime& at) {
-  return QStringLiteral("backup_%1_%2.xml").arg(deviceId).arg(at.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+QString BackupFileName(int deviceId, const QDateTime& at, int copy) {
+  const QString stem = QStringLiteral("backup_%1_%2").arg(deviceId).arg(at.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+  return copy > 1 ? stem + QStringLiteral("_%1.xml").arg(copy) : stem + QStringLiteral(".xml");
+}
+
+QString ClaimBackupPath(const QString& folder, int deviceId, const QDateTime& at, QString& why) {
+  // A backup may be the only copy of what a gateway held: never replace one.
+  constexpr int kMostCopies = 1000;
+  for (int copy = 1; copy <= kMostCopies; ++copy) {
+    const QString path = QDir(folder).filePath(BackupFileName(deviceId, at, copy));
+    QFile claim(path);
+    if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+    if (!claim.exists()) {
+      why = claim.errorString();
+      return {};
+    }
+  }
+  why = QStringLiteral("%1 backups in the same second").arg(kMostCopies);
+  return {};
 }
 
 // ---- the sequence
@@ -302,14 +336,27 @@ void SafeWriter::CurrentRead(bool complete) {
     }
   }
   if (running_.backup) {
-    const QString path = QDir(folders.forSaving()).filePath(BackupFileName(DeviceIdOf(current), comm_.clock.now()));
-    const QString why = backup_ ? backup_(path, current) : QStringLiteral("no backup writer");
+    const QString folder = folders.forSaving();
+    const int id = DeviceIdOf(current);
+    const QDateTime at = comm_.clock.now();
+    QString why;
+    QString path = ClaimBackupPath(folder, id, at, why);
+    if (!path.isEmpty()) {
+      why = backup_ ? backup_(path, current) : QStringLiteral("no backup writer");
+      if (!why.isEmpty()) QFile::remove(path);  // the claim, still empty
+    } else {
+      path = QDir(folder).filePath(BackupFileName(id, at));
+    }
     if (why.isEmpty()) {
       result_.backupPath = path;
-    } else if (!comm_.dialogs.askYesNo(in(lang, kBackupFailed).arg(QDir::toNativeSeparators(path), why))) {
-      comm_.UnlockUi();
-      Finish(SafeWriteEnd::BackupFailed);
-      return;
+    } else {
+      const QString native = QDir::toNativeSeparators(path);
+      result_.backupFailure = native + QStringLiteral(": ") + why;
+      if (!askWithoutBackup || !comm_.dialogs.askYesNo(in(lang, kBackupFailed).arg(native, why))) {
+        comm_.UnlockUi();
+        Finish(SafeWriteEnd::BackupFailed);
+        return;
+      }
     }
   }
   stage_ = Stage::Writing;

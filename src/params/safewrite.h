@@ -84,8 +84,13 @@ struct FieldChange {
 
 // The device ID held in the image (offset 4, the "Gateway Device ID" field).
 [[nodiscard]] int DeviceIdOf(const ImageBytes& image);
-// backup_<deviceid>_<yyyyMMdd-HHmmss>.xml
-[[nodiscard]] QString BackupFileName(int deviceId, const QDateTime& at);
+// backup_<deviceid>_<yyyyMMdd-HHmmss>.xml; copy 2 and on add _<copy> before ".xml".
+[[nodiscard]] QString BackupFileName(int deviceId, const QDateTime& at, int copy = 1);
+// Claims a backup name in folder that no file holds: the plain name, else the
+// next free copy. An empty file takes the name at once, so that a second
+// write in the same second, of this program or another, cannot take it too.
+// The path, or empty with the platform's reason in why.
+[[nodiscard]] QString ClaimBackupPath(const QString& folder, int deviceId, const QDateTime& at, QString& why);
 
 // How a safe write ended.
 enum class SafeWriteEnd : uint8_t {
@@ -94,7 +99,7 @@ enum class SafeWriteEnd : uint8_t {
   Mismatch,      // written, but the read-back differs (mismatches)
   Declined,      // the user said no to the changes: nothing written
   Unchanged,     // nothing to change, and the user chose not to write anyway
-  BackupFailed,  // the backup could not be written and the user chose not to go on
+  BackupFailed,  // the backup could not be written and the user chose not to go on (or was not asked)
   Refused,       // a page value cannot be gathered: nothing read or written
   Failed,        // a transfer stopped (time-out, refused block, closed port); it said why
 };
@@ -104,6 +109,7 @@ struct SafeWriteResult {
   QList<FieldChange> changes;     // from the gateway's image to the written one
   QList<FieldChange> mismatches;  // from the written image to the one read back
   QString backupPath;             // empty when none was written
+  QString backupFailure;          // "PATH: reason" when the backup could not be kept
   bool wroteImage = false;        // all five blocks were accepted
 };
 
@@ -120,6 +126,9 @@ class SafeWriter {
 
   SafeWriteSteps steps;
   AppFolders folders;  // backups go to folders.forSaving()
+  // A backup that cannot be kept asks whether to write without one; false:
+  // the write ends there (BackupFailed) with nothing asked.
+  bool askWithoutBackup = true;
   std::function<void(const SafeWriteResult&)> finished;
 
   // Button7. Passes the monitor gate, locks the window and runs the steps;

@@ -79,7 +79,7 @@ QByteArray ImageProfileBytes(const params::ImageBytes& image, FieldAccess& field
   params::ParameterImage read;
   read.bytes = image;
   read.SpreadOverFields(overlay, dialogs);
-  return xml::write(BuildGatewayProfile(overlay));
+  return xml::write(BuildBackupProfile(overlay));
 }
 
 params::BackupWriter BackupProfileWriter(FieldAccess& fields, Dialogs& dialogs, const params::FieldLabels& labels,

@@ -1,7 +1,8 @@
 #pragma once
 // The backup a safe write keeps: the gateway profile of the image it read
-// before writing, in the file form "Export Gateway Profile" writes, so that
-// "Load Gateway Profile" takes it back.
+// before writing, in the file form "Export Gateway Profile" writes plus the
+// backup's own keys for the image fields no gateway key holds, so that
+// "Load Gateway Profile" takes every byte a control holds back.
 #include <QByteArray>
 
 #include "base/captionset.h"
@@ -15,7 +16,8 @@ class Dialogs;
 
 namespace gx::profiles {
 
-// The profile a read of image followed by an export would write: the pages
+// The profile a read of image followed by an export would write, with the
+// backup's own keys: the pages
 // reset as a read resets them and the image shown on them, over a copy;
 // keys outside the image come from fields as they are. fields is not changed.
 [[nodiscard]] QByteArray ImageProfileBytes(const params::ImageBytes& image, FieldAccess& fields, Dialogs& dialogs,

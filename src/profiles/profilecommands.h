@@ -18,8 +18,8 @@ class Captions;
 
 namespace profiles {
 
-// Where profiles are kept: "config" under the program's folder, or in the
-// user's application data folder when the program's cannot be written.
+// Where profiles and the safe write's backups are kept: "config" beside a
+// program run from the user's own folder, else in the per-user data folder.
 using ProfileFolders = AppFolders;
 // The file dialogs' choices: "XML" for *.xml, "ALL" for *.*.
 inline constexpr char kProfileFilter[] = "XML (*.xml);;ALL (*.*)";

@@ -139,6 +139,12 @@ constexpr KeyRow kKeyRows[] = {
     {"1011-1-TempType", Form::CellLinks, "", 0, 0, 0, 1},
 };
 
+// Columns as above; a backup key's element is its control's name.
+constexpr KeyRow kBackupRows[] = {
+    {"RzEdit72", Form::Text, "RzEdit72"},
+    {"RzCheckBox6", Form::Flag, "RzCheckBox6"},
+};
+
 struct GroupControl {
   const char* name;
   Form form;
@@ -315,6 +321,12 @@ class Loader {
     return true;
   }
 
+  // The backup's own keys that the settings element holds (none of them can fail).
+  void backupKeys() {
+    for (const ProfileKey& k : backupProfileKeys())
+      if (settings_.child(k.key.toLatin1())) applyKey(k);
+  }
+
   // The controls of one group (none of them can fail).
   void group(const QString& name) {
     for (size_t i = 0; i < keys_.size(); ++i)
@@ -440,6 +452,21 @@ const std::vector<ProfileKey>& gatewayProfileKeys() {
   return keys;
 }
 
+const std::vector<ProfileKey>& backupProfileKeys() {
+  static const std::vector<ProfileKey> keys = [] {
+    std::vector<ProfileKey> out;
+    for (const KeyRow& r : kBackupRows) {
+      ProfileKey k;
+      k.key = QString::fromLatin1(r.key);
+      k.form = r.form;
+      k.field = QString::fromLatin1(r.field);
+      out.push_back(k);
+    }
+    return out;
+  }();
+  return keys;
+}
+
 std::span<const char* const> profileGroups() { return kGroupNames; }
 
 void SaveGroupFields(const FieldAccess& fields, const QString& group, xml::Element& settings) {
@@ -469,9 +496,16 @@ xml::Document BuildGatewayProfile(const FieldAccess& fields) {
   return doc;
 }
 
+xml::Document BuildBackupProfile(const FieldAccess& fields) {
+  xml::Document doc = BuildGatewayProfile(fields);
+  for (const ProfileKey& k : backupProfileKeys()) doc.root.children.front().add(k.key.toLatin1(), valueOf(fields, k));
+  return doc;
+}
+
 std::optional<ApplyError> ApplyGatewayProfile(const xml::Element& settings, FieldAccess& fields) {
   Loader loader(settings, fields);
   const bool ok = loader.all();
+  if (ok) loader.backupKeys();
   SettleDependentFields(fields);
   if (ok) return std::nullopt;
   return loader.error;
@@ -528,6 +562,7 @@ QStringList ProfileFieldNames() {
         names << k.field;
     }
   }
+  for (const ProfileKey& k : backupProfileKeys()) names << k.field;
   for (const char* g : kGroupNames) names << QString::fromLatin1(g);
   forEachBoxFirst(
       [&names](const params::BoxAndField& p) { names << QString::fromLatin1(p.field) << QString::fromLatin1(p.box); });

@@ -46,6 +46,13 @@ struct ProfileKey {
 // in place, right after "1-3-SmsReportHour".
 [[nodiscard]] const std::vector<ProfileKey>& gatewayProfileKeys();
 
+// Keys only a safe write's backup carries, after the others: the image
+// fields no gateway key holds, each under its control's name. Other tools
+// ignore them as unknown; the loader applies each one present and leaves
+// its field alone when absent, so that a backup gives back every image byte
+// a control holds while the gateway profile's form stays as it is.
+[[nodiscard]] const std::vector<ProfileKey>& backupProfileKeys();
+
 // The four group boxes whose controls are saved under their own names, in file order.
 [[nodiscard]] std::span<const char* const> profileGroups();
 
@@ -55,6 +62,8 @@ inline constexpr char kTempGrid[] = "tb_temp";
 
 // Builds the whole document from the fields' current values.
 [[nodiscard]] xml::Document BuildGatewayProfile(const FieldAccess& fields);
+// The same with the backup's own keys at the end of the settings element.
+[[nodiscard]] xml::Document BuildBackupProfile(const FieldAccess& fields);
 // The controls of one group, appended to the settings element.
 void SaveGroupFields(const FieldAccess& fields, const QString& group, xml::Element& settings);
 // Reads one group's controls back. Each HEX box is set before its packet
@@ -84,6 +93,7 @@ enum class SettingsKind : uint8_t {
 // are found without regard to letter case; unknown elements are ignored.
 // Fields applied before a key that cannot be read keep their new values;
 // the field states that follow from check boxes are settled either way.
+// A backup's own keys are applied last, those present only.
 [[nodiscard]] std::optional<ApplyError> ApplyGatewayProfile(const xml::Element& settings, FieldAccess& fields);
 
 // Enabling that follows the check boxes after a program changed them:

@@ -28,8 +28,8 @@ namespace records {
 // Stem + local time as yyyy-MM-dd_hh-mm-ss, no extension.
 [[nodiscard]] QString proposedName(const RecordGrid& grid, const QDateTime& now);
 
-// "historycsv" under the program's folder, or the user's data folder when
-// the program's cannot be written.
+// "historycsv" beside a program run from the user's own folder, else in
+// the per-user data folder.
 [[nodiscard]] inline AppFolders standardCsvFolders() { return AppFolders::standard(QStringLiteral("historycsv")); }
 
 }  // namespace records

@@ -121,6 +121,61 @@ class TstGx90Cli : public QObject {
     QCOMPARE(readAll(again), readAll(changed));
   }
 
+  // A write whose backup cannot be saved writes nothing unless told to go
+  // without one; the result names the backup or says there is none. A
+  // control that fills several image places counts once.
+  void writeNeedsItsBackup() {
+    const QString original = file(QStringLiteral("nobackup-read.xml"));
+    Run r = runCli({QStringLiteral("--port"), a_, QStringLiteral("read"), QStringLiteral("--out"), original});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    const QRegularExpression count(QStringLiteral("<RzEdit41>\\d+</RzEdit41>"));
+    const QString profile = QString::fromUtf8(readAll(original));
+    QVERIFY(profile.contains(count));
+    const QString changed = file(QStringLiteral("nobackup-changed.xml"));
+    {
+      QFile f(changed);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QString(profile).replace(count, QStringLiteral("<RzEdit41>7</RzEdit41>")).toUtf8());
+    }
+    r = runCli({QStringLiteral("--port"), a_, QStringLiteral("verify"), changed});
+    QVERIFY2(r.exitCode == 1 && r.out.contains(QLatin1String("1 field differs: ")), qPrintable(describe(r)));
+
+    // A plain file where the backup folder should be: no one can save there.
+    QFile block(file(QStringLiteral("blocked")));
+    QVERIFY(block.open(QIODevice::WriteOnly));
+    block.close();
+    const QString blocked = block.fileName() + QStringLiteral("/backups");
+    r = runCli({QStringLiteral("--port"), a_, QStringLiteral("--yes"), QStringLiteral("--backups"), blocked,
+                QStringLiteral("write"), changed});
+    QVERIFY2(r.exitCode == 1, qPrintable(describe(r)));
+    QVERIFY2(r.out.contains(QLatin1String("backup could not be saved to ") + blocked) &&
+                 r.out.contains(QLatin1String("nothing written")),
+             qPrintable(describe(r)));
+    r = runCli({QStringLiteral("--port"), a_, QStringLiteral("verify"), original});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+
+    r = runCli({QStringLiteral("--port"), a_, QStringLiteral("--yes"), QStringLiteral("--no-backup"),
+                QStringLiteral("--json"), QStringLiteral("write"), changed});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    const QJsonObject result = QJsonDocument::fromJson(r.out.toUtf8())[QLatin1String("results")][0].toObject();
+    QVERIFY2(result[QLatin1String("message")].toString().endsWith(
+                 QLatin1String("1 field changed, no backup kept (--no-backup)")),
+             qPrintable(describe(r)));
+    QVERIFY2(result[QLatin1String("backup")].isNull(), qPrintable(describe(r)));
+    r = runCli({QStringLiteral("--port"), a_, QStringLiteral("verify"), changed});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+
+    // Back as it was, with a backup that the result names.
+    const QString backups = file(QStringLiteral("nobackup-kept"));
+    r = runCli({QStringLiteral("--port"), a_, QStringLiteral("--yes"), QStringLiteral("--backups"), backups,
+                QStringLiteral("write"), original});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    const QStringList kept = QDir(backups).entryList(QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(r.out.contains(QLatin1String(", backup ") + QDir(backups).filePath(kept.first())),
+             qPrintable(describe(r)));
+  }
+
   // Three gateways at once, one silent: its failure in the summary and the
   // exit code, the other two done, each with its own file.
   void manyGatewaysOneSilent() {
@@ -246,6 +301,9 @@ class TstGx90Cli : public QObject {
     QTest::newRow("password longer than the device's")
         << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("--password"),
                        QStringLiteral("90681"), QStringLiteral("password")};
+    QTest::newRow("no backup, yet a backup folder") << QStringList{
+        QStringLiteral("--port"),    QStringLiteral("@A"),   QStringLiteral("--yes"), QStringLiteral("--no-backup"),
+        QStringLiteral("--backups"), QStringLiteral("/tmp"), QStringLiteral("write"), QStringLiteral("@profile")};
     QTest::newRow("time without --set") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
                                                        QStringLiteral("time")};
     QTest::newRow("--yes given a value") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),

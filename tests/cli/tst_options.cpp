@@ -31,6 +31,8 @@ class TstOptions : public QObject {
                              << "--set";
     QTest::newRow("--json= (empty)") << "--port /dev/ttyUSB0 --json= info"
                                      << "--json";
+    QTest::newRow("--no-backup=no") << "--port /dev/ttyUSB0 write site.xml --no-backup=no"
+                                    << "--no-backup";
   }
   void switchWithValueIsRefused() {
     QFETCH(QString, line);

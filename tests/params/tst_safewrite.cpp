@@ -65,6 +65,8 @@ ImageBytes gatewayImage() {
   g.write(338, QByteArray::fromHex("03050601"));                  // timer 2
   g.write(414, QByteArray::fromHex("C0A801FB"));                  // an address with an empty part
   g.write(556, QByteArray::fromHex("0A0B") + QByteArray(48, 0) + QByteArray::fromHex("0201"));  // a HEX packet
+  g.write(863, QByteArray::fromHex("2A"));   // the unlabelled byte beside the login strategy
+  g.write(1129, QByteArray::fromHex("06"));  // timestamp, terminal alarm switched off
   const QByteArray bytes = g.read(0, params::kImageSize);
   ImageBytes image{};
   std::copy(bytes.cbegin(), bytes.cend(), image.begin());
@@ -122,6 +124,20 @@ class TestSafeWrite : public QObject {
     QTest::newRow("the transport bit of a mode byte")
         << base << poked(base, {{374, 0x81}})
         << QList<FieldChange>{change("RzComboBox2", "cap:RzComboBox2", "i0", "i1", 374, 1)};
+    // RzEdit41 fills 1126 and the copies at 10, 861 and 1127: one value to the user.
+    ImageBytes eth = base;
+    for (const int at : {10, 861, 1126, 1127}) eth[size_t(at)] = 3;
+    QTest::newRow("a control with copies, all changed: once, where it shows")
+        << eth << poked(eth, {{10, 5}, {861, 5}, {1126, 5}, {1127, 5}})
+        << QList<FieldChange>{change("RzEdit41", "cap:RzEdit41", "3", "5", 1126, 1)};
+    QTest::newRow("only copies changed: once, at the first")
+        << eth << poked(eth, {{861, 4}, {1127, 4}})
+        << QList<FieldChange>{change("RzEdit41", "cap:RzEdit41", "3", "4", 861, 1)};
+    QTest::newRow("a control with copies among others")
+        << eth << poked(eth, {{4, 0x3A}, {10, 9}, {861, 9}, {1126, 9}, {1127, 9}, {1130, 1}})
+        << QList<FieldChange>{change("RzEdit4", "cap:RzEdit4", "12345", "12346", 4, 2),
+                              change("RzEdit41", "cap:RzEdit41", "3", "9", 1126, 1),
+                              change("RzEdit42", "cap:RzEdit42", "0", "1", 1130, 2)};
     QTest::newRow("bytes of no field, in image order")
         << base << poked(base, {{1130, 1}, {2, 0xAA}, {4, 0x3A}})
         << QList<FieldChange>{{QString(), QString(), "bytes 0-3 (no field)", "00 00 00 00", "00 00 AA 00", 0, 4},
@@ -234,6 +250,45 @@ class TestSafeWrite : public QObject {
     const QList<FieldChange> lost = params::DiffImages(image, again.bytes, NamingLabels(), Lang::English);
     for (const FieldChange& c : lost)
       QVERIFY2(c.field.isEmpty(), qPrintable(c.field + ": " + c.before + " -> " + c.after));
+  }
+
+  // A gateway profile, which has no key for the image fields only a backup
+  // carries, leaves them as they are: other tools' files load as before.
+  void profileWithoutBackupKeysLeavesTheirFields() {
+    test::MemoryFields window;
+    const QByteArray file = xml::write(profiles::BuildGatewayProfile(window));
+    for (const profiles::ProfileKey& k : profiles::backupProfileKeys())
+      QVERIFY2(!file.contains("<" + k.key.toLatin1()), qPrintable(k.key));
+    const std::optional<xml::Document> doc = xml::parse(file);
+    QVERIFY(doc && doc->root.firstChild());
+    test::MemoryFields loaded;
+    loaded.texts["RzEdit72"] = QStringLiteral("7");
+    loaded.checks["RzCheckBox6"] = true;
+    QVERIFY(!profiles::ApplyGatewayProfile(*doc->root.firstChild(), loaded));
+    QCOMPARE(loaded.texts.value("RzEdit72"), QStringLiteral("7"));
+    QCOMPARE(loaded.checks.value("RzCheckBox6"), true);
+  }
+
+  // Backups never replace one another: a second in the same second takes the next copy's name.
+  void backupNamesAreClaimed() {
+    QTemporaryDir dir;
+    const QDateTime at(QDate(2026, 1, 1), QTime(0, 0, 0));
+    QFile first(dir.filePath(QStringLiteral("backup_7_20260101-000000.xml")));
+    QVERIFY(first.open(QIODevice::WriteOnly));
+    first.write("what the gateway held");
+    first.close();
+    QString why;
+    QCOMPARE(params::ClaimBackupPath(dir.path(), 7, at, why),
+             dir.filePath(QStringLiteral("backup_7_20260101-000000_2.xml")));
+    QCOMPARE(params::ClaimBackupPath(dir.path(), 7, at, why),
+             dir.filePath(QStringLiteral("backup_7_20260101-000000_3.xml")));
+    QCOMPARE(params::ClaimBackupPath(dir.path(), 8, at, why),
+             dir.filePath(QStringLiteral("backup_8_20260101-000000.xml")));
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QCOMPARE(first.readAll(), QByteArray("what the gateway held"));
+    QVERIFY(why.isEmpty());
+    QVERIFY(params::ClaimBackupPath(dir.filePath(QStringLiteral("missing/folder")), 7, at, why).isEmpty());
+    QVERIFY(!why.isEmpty());
   }
 
   void stepsAreRemembered() {
