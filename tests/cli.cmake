@@ -6,3 +6,7 @@ target_link_libraries(tst_tablefields PRIVATE gx90cli_lib)
 gx_test(tst_gx90cli cli/tst_gx90cli.cpp)
 target_compile_definitions(tst_gx90cli PRIVATE GX90CLI_PATH="$<TARGET_FILE:gx90cli>" GX90SIM_PATH="$<TARGET_FILE:gx90sim>")
 add_dependencies(tst_gx90cli gx90cli gx90sim)
+
+# The command line's record reads on virtual time.
+gx_test(tst_clireads cli/tst_clireads.cpp)
+target_link_libraries(tst_clireads PRIVATE gx90cli_lib)
