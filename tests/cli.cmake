@@ -9,3 +9,7 @@ add_dependencies(tst_gx90cli gx90cli gx90sim)
 
 gx_test(tst_options cli/tst_options.cpp)
 target_link_libraries(tst_options PRIVATE gx90cli_lib)
+
+# The command line's record reads on virtual time.
+gx_test(tst_clireads cli/tst_clireads.cpp)
+target_link_libraries(tst_clireads PRIVATE gx90cli_lib)

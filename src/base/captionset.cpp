@@ -65,6 +65,17 @@ const std::array<CaptionText, size_t(Txt::Count)> kTable{{
     C(MsgIntervalRange, "终端主动上报时间间隔\"%1\"无效, 范围0-255分钟!",
       "Active upload interval \"%1\" is invalid: the range is 0 to 255 min!"),
     C(MsgNoBaudRate, "请选择波特率!", "Please choose a baud rate!"),
+    C(MsgGatewaySilentBlocks, "   网关已停止应答: 已读取 %1 块 (共 %2 块)!",
+      "   The gateway stopped answering: %1 of %2 blocks were read!"),
+    C(MsgGatewaySilentTerminals, "   网关已停止应答: 已读取 %1 个终端 (共 %2 个)!",
+      "   The gateway stopped answering: %1 of %2 terminals were read!"),
+    C(TxtWaitingForBlock, "无应答, 等待第 %1/%2 块", "no answer, waiting for block %1/%2"),
+    C(TxtAskingAgain, "无应答, 重新请求第 %1/%2 块 (%3/%4)", "no answer, asking again for block %1/%2 (%3/%4)"),
+    C(MsgEraseUnknown, "不知道网关记录是否已删除: 读取记录即可查看。",
+      "Whether the gateway's records were erased is unknown: a read of the records will show it."),
+    C(MsgBlocksKept, "已读取并显示 %1 块 (共 %2 块)。", "%1 of %2 blocks were read and are shown."),
+    C(MsgTerminalsKept, "已读取并显示 %1 个终端 (共 %2 个)。", "%1 of %2 terminals were read and are shown."),
+    C(MsgTransferCut, "传输在第 %1/%2 块后中断。", "The transfer ended after %1 of %2 blocks."),
 }};
 #undef C
 }  // namespace

@@ -66,6 +66,14 @@ enum class Txt {
   MsgTerminalsSkipped,  // %1 of %2 terminals not read
   MsgIntervalRange,     // %1 the refused interval text
   MsgNoBaudRate,
+  MsgGatewaySilentBlocks,     // %1 of %2 blocks read before the gateway fell silent
+  MsgGatewaySilentTerminals,  // %1 of %2 terminals read before the gateway fell silent
+  TxtWaitingForBlock,         // status: no answer, now waiting for block %1 of %2
+  TxtAskingAgain,             // status: block %1 of %2 asked again, try %3 of %4
+  MsgEraseUnknown,
+  MsgBlocksKept,     // %1 of %2 blocks read and shown (after the port was lost)
+  MsgTerminalsKept,  // %1 of %2 terminals read and shown (after the port was lost)
+  MsgTransferCut,    // %1 of %2 blocks done (after the port was lost)
   Count
 };
 inline constexpr int kCaptionSetSize = 47;  // the keys up to AskFactoryReset

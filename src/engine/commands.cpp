@@ -199,6 +199,12 @@ void tctncmdhc::StartStream() {
   }
 }
 
+void tctncmdhc::BuildRequest() {
+  const uint32_t before = frame_.addressValue();
+  thardcover::BuildRequest();
+  if (frame_.addressValue() != before) previousAddress_ = before;
+}
+
 void tctncmdhc::OfferResponse(const uint8_t* bytes, int length) {
   // Only a listening phase that was on before this response takes it again:
   // the answer that sends a write stream's last request must not count as
@@ -206,9 +212,52 @@ void tctncmdhc::OfferResponse(const uint8_t* bytes, int length) {
   const bool listened = listening_;
   if (awaiting_) {
     awaiting_ = false;
-    OnResponse(bytes, length);
+    if (IsAnswerToRequest(bytes, length))
+      OnResponse(bytes, length);
+    else
+      PassOver(bytes, length);
   }
   if (listened && listening_) OnResponse(bytes, length);
+}
+
+bool tctncmdhc::IsAnswerToRequest(const uint8_t* bytes, int length) const {
+  if (frame_.command == cmd::BlockWrite) return true;
+  // The header decides whose answer it is; a broken check byte on the right
+  // header is this request's answer arriving damaged, and fails as such.
+  if (length <= 8 || bytes[0] != kFrameStart) return false;
+  return bytes[1] == frame_.command && frameAddress(bytes) == frame_.addressValue();
+}
+
+void tctncmdhc::PassOver(const uint8_t* bytes, int length) {
+  awaiting_ = true;
+  const bool intact = frameCheckOk(bytes, length);
+  // A second answer to the previous request (a resend brought two) is expected; say nothing.
+  const bool repeat = intact && bytes[1] == frame_.command && frameAddress(bytes) == previousAddress_;
+  if (!repeat)
+    form_.showinf.ShowReceiveStatus(!intact                      ? QStringLiteral("cmd sum verify error")
+                                    : bytes[1] != frame_.command ? QStringLiteral("cmd verify error")
+                                                                 : QStringLiteral("add verify error"));
+  // The frame's first byte stopped the response time-out: it runs on with
+  // what was left of its period, so silence still ends the wait.
+  form_.ResumeResponseTimeout();
+}
+
+void tctncmdhc::AbandonStream() {
+  running_ = 0;
+  current_ = 0;
+  awaiting_ = false;
+  retryCount_ = 0;
+  EndListening();
+  if (!form_.AnyAwaiting()) form_.tmr1->setEnabled(false);
+}
+
+QString tctncmdhc::EndOnPortLoss() {
+  if (!running_ && !awaiting_) return {};
+  const int done = current_ > 0 ? current_ - 1 : 0;
+  const int total = total_;
+  AbandonStream();
+  form_.fields.setValue(QStringLiteral("pb1"), 0);
+  return form_.captions(Txt::MsgTransferCut).arg(done).arg(total);
 }
 
 void tctncmdhc::OnResponse(const uint8_t* bytes, int length) {
@@ -218,6 +267,7 @@ void tctncmdhc::OnResponse(const uint8_t* bytes, int length) {
     return;
   }
   thardcover::OnResponse(bytes, length);
+  unanswered_ = 0;
   // A valid acknowledgement (0xA0) is the gateway's own word, not a broken answer.
   const bool acknowledged = valid_ && rx_.at(2) == cmd::Ack;
   if (!answerTaken_ && !acknowledged && failed_ < 0xFF) ++failed_;

@@ -63,6 +63,10 @@ class tforcerespond : public tsimcmd {
   void Send() override;
   virtual void OfferResponse(const uint8_t* bytes, int length);
   virtual void OnResponse(const uint8_t* bytes, int length);
+  // The port went away under a running exchange: it ends where it is and
+  // nothing of it acts again. Returns a sentence on what the user keeps;
+  // empty when nothing of this object was running.
+  virtual QString EndOnPortLoss() { return {}; }
 
   [[nodiscard]] bool awaiting() const { return awaiting_; }
   [[nodiscard]] bool listening() const { return listening_; }
@@ -136,6 +140,7 @@ class thardcover : public tpattern {
 class tctncmdhc : public thardcover {
  public:
   using thardcover::thardcover;
+  void BuildRequest() override;
   void OfferResponse(const uint8_t* bytes, int length) override;
   void OnResponse(const uint8_t* bytes, int length) override;
   void OnTimeout() override;
@@ -150,8 +155,24 @@ class tctncmdhc : public thardcover {
   [[nodiscard]] bool running() const { return running_; }
   // Records of the running (or last) stream whose answer was not usable.
   [[nodiscard]] int failedRecords() const { return failed_; }
+  // Default: the stream ends and the sentence says how many of its blocks were done.
+  QString EndOnPortLoss() override;
+
+  // Requests in a row that got no answer at all before a read gives the
+  // gateway up as silent.
+  static constexpr int kSilentLimit = 3;
 
  protected:
+  // A read takes only a frame for the command and address it asked for;
+  // a write also takes the gateway's acknowledgements (0xA0) and feedback.
+  [[nodiscard]] bool IsAnswerToRequest(const uint8_t* bytes, int length) const;
+  // Something that is no answer to the request on its way: said in the
+  // status pane (unless it repeats the answer to the previous request) and
+  // the wait goes on under the running response time-out.
+  void PassOver(const uint8_t* bytes, int length);
+  // Ends the stream at once: nothing awaited or listened for, nothing more
+  // requested, so no late answer acts on it.
+  void AbandonStream();
   // Ends a write stream's listening phase and its poll timer.
   void EndListening();
   // A subclass's own verdict on the current record's answer (a refused write).
@@ -161,6 +182,11 @@ class tctncmdhc : public thardcover {
   uint8_t total_ = 0;
   uint8_t running_ = 0;
   uint8_t failed_ = 0;
+  // Requests of a read in a row that ended in their time-out; an answer resets it.
+  uint8_t unanswered_ = 0;
+
+ private:
+  uint32_t previousAddress_ = 0;  // of the request before the current one
 };
 
 }  // namespace gx

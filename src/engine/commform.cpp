@@ -1,5 +1,6 @@
 #include "engine/commform.h"
 
+#include <QStringList>
 #include <algorithm>
 
 #include "base/fields.h"
@@ -99,6 +100,7 @@ CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLi
   tmr_debugdata_process->onTick = [this] { recclass->ShortResponseTimerTick(); };
   line.onBytes = [this](const QByteArray& bytes) { onBytes(bytes); };
 
+  portView_->endTransfers = [this] { return EndTransfersOnPortLoss(); };
   portView_->ListPorts();
 }
 
@@ -113,6 +115,18 @@ void CommForm::OfferToAll(const uint8_t* bytes, int length) {
     if (tforcerespond* o = commands_.responder(s)) o->OfferResponse(bytes, length);
   for (ttimerrequire* o : testObjects)
     if (o) o->OfferResponse(bytes, length);
+}
+
+QString CommForm::EndTransfersOnPortLoss() {
+  QStringList kept;
+  for (Slot s : kDispatchOrder)
+    if (tforcerespond* o = commands_.responder(s))
+      if (const QString said = o->EndOnPortLoss(); !said.isEmpty()) kept << said;
+  if (kept.isEmpty()) return {};
+  SetHistoryPacing(false);
+  SetReadAllWatchdog(false);
+  UnlockUi();
+  return kept.join(QLatin1Char('\n'));
 }
 
 void CommForm::ResumeResponseTimeout() {

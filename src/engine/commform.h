@@ -98,6 +98,9 @@ class CommForm {
   void ResumeResponseTimeout();
   // Offers a complete response to the command objects in dispatch order.
   void OfferToAll(const uint8_t* bytes, int length);
+  // The port is gone: every exchange on it ends where it is, the window is
+  // released; returns what each says the user keeps, one line each.
+  QString EndTransfersOnPortLoss();
 
  private:
   void tmr1Timer();

@@ -32,8 +32,13 @@ PortView::PortView(topencom& port, FieldAccess& fields, Dialogs& dialogs, const 
                       (name.isEmpty() ? QStringLiteral("(no port name)") : name) + QStringLiteral(": ") + reason);
   };
   port_.lost = [this](const QString& reason) {
+    // A read under way ends here, in this one message, rather than in a
+    // time-out and a port failure from its next request.
+    const QString kept = endTransfers ? endTransfers() : QString();
     ShowPortState();
-    dialogs_.errorBox(captions_(Txt::MsgPortLost), port_.portName() + QStringLiteral(": ") + reason);
+    QString text = captions_(Txt::MsgPortLost);
+    if (!kept.isEmpty()) text += QLatin1Char('\n') + kept;
+    dialogs_.errorBox(text, port_.portName() + QStringLiteral(": ") + reason);
   };
 }
 

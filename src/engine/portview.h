@@ -34,6 +34,9 @@ class PortView {
   void TogglePort();
   // The port state in edt2, btn44 and rzstspn1.
   void ShowPortState();
+  // Run when the open port is lost: ends what ran on it and says what the
+  // user keeps, which the one port-lost message then carries.
+  std::function<QString()> endTransfers;
 
  private:
   topencom& port_;

@@ -14,11 +14,14 @@ thistoryface::thistoryface(CommForm& form, const RecordArea& area) : tctncmdhc(f
 
 talarmRecord::talarmRecord(CommForm& form) : thistoryface(form, records::kAlarmGrid) {}
 
+int thistoryface::blockCount() const { return capacity_ / records::kSlotsPerBlock; }
+
 void thistoryface::ReadAllRecords() {
   readAll_ = 1;
   blockIndex_ = 0;
   skipped_ = 0;
-  previousAddress_ = kNoAddress;
+  readBlocks_ = 0;
+  unanswered_ = 0;
   form_.SetHistoryPacing(true, this);
   NextBlock();
 }
@@ -27,6 +30,30 @@ void thistoryface::StopReading() {
   readAll_ = 0;
   blockIndex_ = 0;
   form_.SetHistoryPacing(false);
+  AbandonStream();
+}
+
+QString thistoryface::EndOnPortLoss() {
+  if (readAll_) {
+    StopReading();
+    form_.fields.setValue(QStringLiteral("pb1"), 0);
+    return form_.captions(Txt::MsgBlocksKept).arg(readBlocks_).arg(blockCount());
+  }
+  if (awaiting_ && frame_.command == cmd::EraseRecords) {
+    AbandonStream();
+    return form_.captions(Txt::MsgEraseUnknown);
+  }
+  return tctncmdhc::EndOnPortLoss();
+}
+
+void thistoryface::EndSilentRead() {
+  readAll_ = 0;
+  blockIndex_ = 0;
+  AbandonStream();
+  form_.SetHistoryPacing(false);
+  form_.fields.setValue(QStringLiteral("pb1"), 0);
+  form_.UnlockUi();
+  form_.dialogs.messageBox(form_.captions(Txt::MsgGatewaySilentBlocks).arg(readBlocks_).arg(blockCount()));
 }
 
 void thistoryface::AbandonRead() {
@@ -63,10 +90,14 @@ void thistoryface::NextBlock() {
     form_.SetHistoryPacing(false);
     return;
   }
-  if (blockIndex_ > 0 && !blockShown_) ++skipped_;
-  const int blocks = capacity_ / records::kSlotsPerBlock;
+  if (blockIndex_ > 0) {
+    if (blockShown_)
+      ++readBlocks_;
+    else
+      ++skipped_;
+  }
+  const int blocks = blockCount();
   if (blockIndex_ < blocks) {
-    if (blockIndex_ > 0) previousAddress_ = frame_.addressValue();
     ++blockIndex_;
     blockShown_ = false;
     SetBlockRequest();
@@ -86,19 +117,12 @@ void thistoryface::NextBlock() {
     form_.dialogs.messageBox(form_.captions(Txt::MsgBlocksSkipped).arg(skipped_).arg(blocks));
 }
 
-bool thistoryface::IsRepeatedAnswer(const uint8_t* bytes, int length) const {
-  if (previousAddress_ == kNoAddress || frame_.command != cmd::BlockRead) return false;
-  if (!frameCheckOk(bytes, length) || bytes[1] != cmd::BlockRead) return false;
-  const uint32_t address = frameAddress(bytes);
-  return address == previousAddress_ && address != frame_.addressValue();
-}
-
 void thistoryface::OnResponse(const uint8_t* bytes, int length) {
-  if (IsRepeatedAnswer(bytes, length)) {
-    awaiting_ = true;  // still waiting for the current block, under its running time-out
-    return;
-  }
   tctncmdhc::OnResponse(bytes, length);
+  // A damaged answer to the erase says nothing about the records: say so,
+  // rather than leave only the status pane's word.
+  if (frame_.command == cmd::EraseRecords && !answerTaken_)
+    form_.dialogs.messageDialog(form_.captions(Txt::MsgEraseUnknown));
   // The next request leaves at once; the window repaints and takes a click
   // on Stop while its answer is on the wire, back in the event loop. Painting
   // here first would delay every block by a repaint.
@@ -107,10 +131,20 @@ void thistoryface::OnResponse(const uint8_t* bytes, int length) {
 }
 
 void thistoryface::OnTimeout() {
-  // A block that gets no answer is skipped (and counted); the read goes on.
+  // A block that gets no answer is skipped (and counted); the read goes on,
+  // until several blocks in a row went unanswered: then the gateway has
+  // stopped answering and the rest would only be 2 s time-outs.
   // An erase without an answer is reported: nothing says it happened.
   if (frame_.command == cmd::EraseRecords) form_.dialogs.messageBox(form_.captions(Txt::MsgTimeout));
+  if (readAll_ && ++unanswered_ >= kSilentLimit) {
+    ++skipped_;
+    EndSilentRead();
+    return;
+  }
   NextBlock();
+  if (readAll_)
+    form_.fields.setText(QStringLiteral("rzstspn3"),
+                         form_.captions(Txt::TxtWaitingForBlock).arg(blockIndex_).arg(blockCount()));
 }
 
 void thistoryface::OnAnswer() {

@@ -32,14 +32,18 @@ class thistoryface : public tctncmdhc {
 
   // Reads every block that fits the grid.
   void ReadAllRecords();
-  // Ends the chain; a request already on its way still gets its answer.
+  // Ends the read: the request on its way is no longer awaited, so its
+  // late answer, or another transfer's, finds nobody here.
   void StopReading();
+  QString EndOnPortLoss() override;
   // Asks the gateway to erase its records (0x85).
   void ClearDeviceRecords();
   void SetBlockRequest();
   void NextBlock();
 
   [[nodiscard]] bool reading() const { return readAll_ != 0; }
+  // Blocks of the running (or last) read that were shown.
+  [[nodiscard]] int blocksRead() const { return readBlocks_; }
   [[nodiscard]] int blockIndex() const { return blockIndex_; }
   [[nodiscard]] int capacity() const { return capacity_; }
   [[nodiscard]] const RecordArea& area() const { return area_; }
@@ -48,22 +52,21 @@ class thistoryface : public tctncmdhc {
   thistoryface(CommForm& form, const RecordArea& area);
 
  private:
-  // A second answer to a block already handled, as the stall guard's resend
-  // of a slow block brings: it must not stand in for the current block.
-  [[nodiscard]] bool IsRepeatedAnswer(const uint8_t* bytes, int length) const;
   // A read whose next request could not be sent (port closed) stops here.
   void AbandonRead();
+  // Ends a read whose gateway let several blocks in a row go unanswered.
+  void EndSilentRead();
+  [[nodiscard]] int blockCount() const;
 
   const RecordArea& area_;
   uint16_t blockIndex_ = 0;
   uint16_t capacity_ = 0;
   uint8_t readAll_ = 0;
   std::array<uint8_t, records::kBlockSize> block_{};
-  // Blocks of this read that got no usable answer, and whether the current one did.
+  // Blocks of this read that got no usable answer or were shown, and whether the current one was.
   uint16_t skipped_ = 0;
+  uint16_t readBlocks_ = 0;
   bool blockShown_ = false;
-  static constexpr uint32_t kNoAddress = 0xFFFFFFFF;
-  uint32_t previousAddress_ = kNoAddress;
 };
 
 // The same reader over the alarm memory and the alarm grid.

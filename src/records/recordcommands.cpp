@@ -15,10 +15,6 @@ thistoryface* readerOf(CommForm& comm, RecordPage page) {
   return comm.command<Slot::alarmRecord>();
 }
 
-thistoryface* otherReader(CommForm& comm, RecordPage page) {
-  return readerOf(comm, page == RecordPage::History ? RecordPage::Alarm : RecordPage::History);
-}
-
 }  // namespace
 
 void ReadAllRecordsOf(CommForm& comm, RecordPage page) {
@@ -37,10 +33,9 @@ void ReadAllRecordsOf(CommForm& comm, RecordPage page) {
 
 void StopReadingOf(CommForm& comm, RecordPage page) {
   thistoryface* reader = readerOf(comm, page);
-  if (!reader) return;
-  // Both readers share the stall guard and the button lock: a stop on the
-  // idle page must not touch the other page's read.
-  if (const thistoryface* other = otherReader(comm, page); !reader->reading() && other && other->reading()) return;
+  // The lock leaves Stop usable during every transfer: it ends this page's
+  // read and nothing else, and the window stays locked for anything else.
+  if (!reader || !reader->reading()) return;
   reader->StopReading();
   comm.UnlockUi();
 }

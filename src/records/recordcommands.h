@@ -10,8 +10,8 @@ enum class RecordPage { History, Alarm };
 // btn32 / btn38: gate, lock, empty the grid and read every block. With the
 // port closed the grid keeps what it shows.
 void ReadAllRecordsOf(CommForm& comm, RecordPage page);
-// btn13 / btn43: stop the page's read and release the buttons, unless the
-// other page's read is the one running.
+// btn13 / btn43: stop the page's read and release the buttons; nothing
+// when that read is not running.
 void StopReadingOf(CommForm& comm, RecordPage page);
 // btn232 / btn39: asks, then empties the grid's data columns.
 void ClearRecordViewOf(CommForm& comm, RecordPage page);

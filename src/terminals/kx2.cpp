@@ -245,7 +245,10 @@ void tsingleregisterKx2::Finish() {
     return;
   }
   // A terminal that could not be read leaves its row empty; the others are read.
-  if (failed_) ++skippedTerminals_;
+  if (failed_)
+    ++skippedTerminals_;
+  else
+    ++readTerminals_;
   NextTerminal();
 }
 
@@ -253,6 +256,7 @@ void tsingleregisterKx2::ReadAllTerminals() {
   terminal_ = kx2::kFirstTerminal;
   readAll_ = 1;
   skippedTerminals_ = 0;
+  readTerminals_ = 0;
   form_.SetReadAllWatchdog(true);
   SetReadRequest();
   StartStream();
@@ -295,25 +299,39 @@ void tsingleregisterKx2::StopReadAll() {
   if (!wasReading) return;
   // The block on its way is no longer awaited: its answer reaches nobody, no
   // further block is asked for, and no record or success follows the stop.
-  running_ = 0;
-  current_ = 0;
-  awaiting_ = false;
-  EndListening();
-  if (!form_.AnyAwaiting()) form_.tmr1->setEnabled(false);
+  AbandonStream();
+}
+
+QString tsingleregisterKx2::EndOnPortLoss() {
+  if (!readAll_) return tctncmdhc::EndOnPortLoss();
+  StopReadAll();
+  return form_.captions(Txt::MsgTerminalsKept).arg(readTerminals_).arg(readAllLimit_ + 1);
 }
 
 void tsingleregisterKx2::OnTimeout() {
   const bool givingUp = !(retryEnabled_ && retryCount_ < retryLimit_);
-  tctncmdhc::OnTimeout();
-  if (!givingUp) return;
-  // The time-out has been reported: the watchdog's call comes while the
-  // request is still awaited, and a read-all must not go on resending.
-  awaiting_ = false;
-  if (readAll_) {
+  if (givingUp && readAll_) {
+    // Every try of this block went unanswered: the gateway has stopped
+    // answering. The read-all ends here and says how far it got.
+    AbandonStream();
     AbandonReadAll();
     form_.SetReadAllWatchdog(false);
     form_.fields.setValue(QStringLiteral("pb1"), 0);
+    form_.UnlockUi();
+    form_.dialogs.messageBox(form_.captions(Txt::MsgGatewaySilentTerminals).arg(readTerminals_).arg(readAllLimit_ + 1));
+    return;
   }
+  tctncmdhc::OnTimeout();
+  if (!givingUp) {
+    // The block asked for again, so the user sees what is being waited for.
+    form_.fields.setText(
+        QStringLiteral("rzstspn3"),
+        form_.captions(Txt::TxtAskingAgain).arg(current_).arg(total_).arg(retryCount_).arg(retryLimit_));
+    return;
+  }
+  // The time-out has been reported: the watchdog's call comes while the
+  // request is still awaited, and nothing must go on resending.
+  awaiting_ = false;
 }
 
 // ---- tSlaveKx2

@@ -125,6 +125,7 @@ class tsingleregisterKx2 : public tctncmdhc {
   // Ends a read-all: the block on its way is let go unanswered, nothing more
   // is requested and nothing is shown for it.
   void StopReadAll();
+  QString EndOnPortLoss() override;
   void StoreReadBlock();
   void ShowTerminalRecord();
   void CopyWriteBlock();
@@ -146,6 +147,7 @@ class tsingleregisterKx2 : public tctncmdhc {
   uint16_t readAllLimit_ = 99;
   uint8_t readAll_ = 0;
   uint16_t skippedTerminals_ = 0;
+  uint16_t readTerminals_ = 0;  // terminals of this read-all whose record was shown
   std::array<uint8_t, kx2::kRecordSize> readStaging_{};
   std::array<uint8_t, kx2::kRecordSize> writeStaging_{};
   kx2::Record lastRecord_{};

@@ -403,8 +403,16 @@ void tsingleregister::OnA0Response() { form_.dialogs.messageBox(form_.captions(T
 
 void tsingleregister::OnTimeout() {
   if (readAll_) {
-    // A silent terminal is skipped; the read goes on with the next one.
+    // A silent terminal is skipped; the read goes on with the next one,
+    // unless the gateway has let several requests in a row go unanswered.
     EndListening();
+    if (++unanswered_ >= kSilentLimit) {
+      const int read = read_;
+      StopRegisterRead();
+      form_.UnlockUi();
+      form_.dialogs.messageBox(form_.captions(Txt::MsgGatewaySilentTerminals).arg(read).arg(readAllLimit_));
+      return;
+    }
     NextRegisterConfig();
     return;
   }
@@ -431,6 +439,8 @@ void tsingleregister::ReadAllRegisterConfigs() {
   terminal_ = kFirstTerminal;
   readAll_ = 1;
   skipped_ = 0;
+  read_ = 0;
+  unanswered_ = 0;
   SetReadRequest();
   StartStream();
   if (!awaiting_) StopRegisterRead();  // the port is closed: Execute has said so
@@ -440,10 +450,13 @@ void tsingleregister::NextRegisterConfig() {
   // Only a terminal whose record arrived whole and that the gateway has
   // configured goes into the list: a silent or unwritten number would show
   // another terminal's channels, or fill the list with empty slots.
-  if (!RecordComplete())
+  if (!RecordComplete()) {
     ++skipped_;
-  else if (record_[kTypeAt] != kNotSet)
-    if (tformope* ope = form_.commands().formope()) ope->PlaceTerminalRow(terminal_);
+  } else {
+    ++read_;
+    if (record_[kTypeAt] != kNotSet)
+      if (tformope* ope = form_.commands().formope()) ope->PlaceTerminalRow(terminal_);
+  }
   if (terminal_ < readAllLimit_) {
     ++terminal_;
     form_.fields.setText(QStringLiteral("rzstspn3"), QStringLiteral("current reg/all:") +
@@ -470,12 +483,17 @@ void tsingleregister::NextRegisterConfig() {
 void tsingleregister::StopRegisterRead() {
   readAll_ = 0;
   terminal_ = 0;
-  // The stream ends too: an answer still on its way must not send the next
-  // block for terminal 0.
-  running_ = 0;
-  current_ = 0;
-  EndListening();
+  // The stream ends too: the answer still on its way is no longer awaited,
+  // so it neither shows a block nor sends the next one for terminal 0.
+  AbandonStream();
   form_.fields.setValue(QStringLiteral("pb1"), 0);
+}
+
+QString tsingleregister::EndOnPortLoss() {
+  if (!readAll_) return thcregister::EndOnPortLoss();
+  const int read = read_;
+  StopRegisterRead();
+  return form_.captions(Txt::MsgTerminalsKept).arg(read).arg(readAllLimit_);
 }
 
 bool tsingleregister::CheckHighLimit(int row, const QString& text) const {
@@ -574,7 +592,10 @@ void ReadAllRegisterConfigsOf(CommForm& comm) {
 }
 
 void StopRegisterConfigs(CommForm& comm) {
-  if (tsingleregister* sr = comm.command<Slot::singleregister>()) sr->StopRegisterRead();
+  // Stop ends this read-all only; another transfer keeps its lock.
+  tsingleregister* sr = comm.command<Slot::singleregister>();
+  if (!sr || !sr->readingAll()) return;
+  sr->StopRegisterRead();
   comm.UnlockUi();
 }
 

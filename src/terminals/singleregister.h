@@ -147,6 +147,7 @@ class tsingleregister : public thcregister {
   void ReadAllRegisterConfigs();
   void NextRegisterConfig();
   void StopRegisterRead();
+  QString EndOnPortLoss() override;
   // The request data of block b (1 … 6) from the record packed for the write.
   void PackBlock(int b);
   // Takes the answer's 256 bytes as block b of the record and shows the
@@ -188,6 +189,7 @@ class tsingleregister : public thcregister {
   int readType_ = 0;         // slave type of the record being read
   unsigned blocksSeen_ = 0;  // bit b - 1: block b of this terminal arrived whole
   uint8_t skipped_ = 0;      // terminals of this read-all that could not be read
+  uint8_t read_ = 0;         // terminals of this read-all whose record arrived whole
   firstgen::Record record_{};
 };
 

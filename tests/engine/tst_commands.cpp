@@ -306,29 +306,72 @@ class TstCommands : public QObject {
     QVERIFY(r.line.written.empty());
   }
 
-  void streamGoesOnAfterAddressError() {
+  // While a read waits for a record, frames that answer something else (a
+  // late acknowledgement of a write, another address, another command, a
+  // text line) are passed over: the status pane names them, nothing is
+  // requested, and the record's own answer is still taken when it comes.
+  void streamPassesOverOtherFrames_data() {
+    QTest::addColumn<QByteArray>("foreign");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("acknowledgement") << buildFrame(0xA0, 0x1000, hx("01")) << QStringLiteral("cmd verify error");
+    QTest::newRow("another address") << buildFrame(0x83, 0x2000, QByteArray(4, 0))
+                                     << QStringLiteral("add verify error");
+    QTest::newRow("another command") << buildFrame(0x82, 0x1000, hx("01")) << QStringLiteral("cmd verify error");
+    QByteArray broken = buildFrame(0xA0, 0x1000, hx("01"));
+    broken[broken.size() - 1] = char(broken.back() ^ 0x55);
+    QTest::newRow("broken acknowledgement") << broken << QStringLiteral("cmd sum verify error");
+  }
+  void streamPassesOverOtherFrames() {
+    QFETCH(QByteArray, foreign);
+    QFETCH(QString, status);
     test::EngineRig r;
     r.openPort();
     tstream s(r.form, 2);
     r.form.testObjects[0] = &s;
     s.StartStream();
     r.takeSent();
-    r.line.inject(buildFrame(0x83, 0x2000, QByteArray(4, 0)));
-    QCOMPARE(r.fields.texts.value("rzstspn2"), QStringLiteral("receive data status:add verify error"));
+    r.line.inject(foreign);
+    QCOMPARE(r.fields.texts.value("rzstspn2"), QStringLiteral("receive data status:") + status);
+    QVERIFY(r.line.written.empty());
+    QVERIFY(s.awaiting());
+    QVERIFY(s.answered.empty());
+    QCOMPARE(r.dialogs.take(), QString());
+    r.line.inject(buildFrame(0x83, 0x1000, QByteArray(4, 0)));
     QCOMPARE(r.takeSent(), hx("23 83 00 00 11 00 00 00 92"));
     QCOMPARE(r.fields.texts.value("rzmrqsts1"), QStringLiteral("2/2"));
+    r.line.inject(foreign);
+    QVERIFY(r.line.written.empty());
     r.line.inject(buildFrame(0x83, 0x1100, QByteArray(4, 0)));
-    QCOMPARE(s.answered, std::vector<int>{2});
-    // Record 1 was never taken: the stream ends, but not as a success.
-    QCOMPARE(r.dialogs.take(), QStringLiteral("box:   Failed: 1 of 2 answers were not usable!"));
+    QCOMPARE((s.answered), (std::vector<int>{1, 2}));
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    Success!   "));
     QCOMPARE(r.dialogs.take(), QString());
-    QCOMPARE(s.failedRecords(), 1);
     QVERIFY(r.allButtonsEnabled(true));
     QVERIFY(!s.running());
   }
 
-  // Every record answered, an acknowledgement included: a success. A stream
-  // started afresh forgets the failures of the one before.
+  // A passed-over frame does not restart the response time-out: the wait
+  // ends 2000 ms after the request, as it would have without the frame.
+  void passedOverFrameKeepsTheRunningTimeout() {
+    test::EngineRig r;
+    r.openPort();
+    tstream s(r.form, 2);
+    r.form.testObjects[0] = &s;
+    s.StartStream();
+    r.takeSent();
+    r.clock.advanceMs(1500);
+    r.line.inject(buildFrame(0xA0, 0x1000, hx("01")));
+    r.clock.advanceMs(490);
+    QVERIFY(s.awaiting());
+    QCOMPARE(r.dialogs.take(), QString());
+    r.clock.advanceMs(10);
+    QVERIFY(!s.awaiting());
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
+    QVERIFY(r.allButtonsEnabled(true));
+  }
+
+  // An answer to the record asked for whose check byte is broken fails that
+  // record; the stream goes on and ends as a failure, not a success. A
+  // stream started afresh forgets the failures of the one before.
   void streamFailuresCountPerStream() {
     test::EngineRig r;
     r.openPort();
@@ -336,18 +379,22 @@ class TstCommands : public QObject {
     r.form.testObjects[0] = &s;
     s.StartStream();
     r.takeSent();
-    r.line.inject(buildFrame(0x83, 0x3000, QByteArray(4, 0)));  // wrong address
-    r.takeSent();
-    QByteArray bad = buildFrame(0x83, 0x1100, QByteArray(4, 0));
-    bad[bad.size() - 1] = char(bad.back() ^ 0x55);
-    r.line.inject(bad);
+    const auto broken = [](uint32_t address) {
+      QByteArray bad = buildFrame(0x83, address, QByteArray(4, 0));
+      bad[bad.size() - 1] = char(bad.back() ^ 0x55);
+      return bad;
+    };
+    r.line.inject(broken(0x1000));
+    QCOMPARE(r.takeSent(), hx("23 83 00 00 11 00 00 00 92"));
+    r.line.inject(broken(0x1100));
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:   Failed: 2 of 2 answers were not usable!"));
+    QVERIFY(s.answered.empty());
     s.StartStream();
     r.takeSent();
     r.line.inject(buildFrame(0x83, 0x1000, QByteArray(4, 0)));
     r.takeSent();
-    r.line.inject(buildFrame(0xA0, 0x1100, QByteArray(1, 0)));
-    QCOMPARE(s.answered, std::vector<int>{1});
+    r.line.inject(buildFrame(0x83, 0x1100, QByteArray(4, 0)));
+    QCOMPARE((s.answered), (std::vector<int>{1, 2}));
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:    Success!   "));
   }
 

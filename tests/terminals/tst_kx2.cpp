@@ -500,16 +500,21 @@ class TstKx2 : public QObject {
     QVERIFY(terminalButtons(s.r.fields, true));
   }
 
-  // A first block that failed its checks leaves the page as it was: block 2
-  // alone would show a record half made of an earlier read.
+  // A first block that failed its check byte leaves the page as it was:
+  // block 2 alone would show a record half made of an earlier read. A frame
+  // of another command or for another address is no answer at all: it is
+  // passed over, block 1 is asked again at its time-out, and the page shows
+  // the new terminal's record whole.
   void failedBlockIsNoSuccess_data() {
     QTest::addColumn<int>("fault");
-    QTest::newRow("wrong address") << int(sim::Fault::WrongAddress);
-    QTest::newRow("bad check byte") << int(sim::Fault::BadCheck);
-    QTest::newRow("wrong command") << int(sim::Fault::WrongCommand);
+    QTest::addColumn<bool>("passedOver");
+    QTest::newRow("wrong address") << int(sim::Fault::WrongAddress) << true;
+    QTest::newRow("bad check byte") << int(sim::Fault::BadCheck) << false;
+    QTest::newRow("wrong command") << int(sim::Fault::WrongCommand) << true;
   }
   void failedBlockIsNoSuccess() {
     QFETCH(int, fault);
+    QFETCH(bool, passedOver);
     SimRig s;
     s.r.fields.texts["RzComboBox1"] = QStringLiteral("4");
     ReadKxTh(s.r.form);  // terminal 4 of the seed
@@ -523,10 +528,17 @@ class TstKx2 : public QObject {
     s.gw.injectFault(sim::Fault(fault), 1);
     ReadKxTh(s.r.form);
     s.r.clock.advanceMs(6000);
-    QCOMPARE(s.r.dialogs.take(), QStringLiteral("box:   Failed: 1 of 2 answers were not usable!"));
+    if (passedOver) {
+      QCOMPARE(s.r.dialogs.take(), QStringLiteral("box:    Success!   "));
+      QCOMPARE(s.r.fields.cell(kPage, 0, "cxGridColumn2").toString(), QStringLiteral("T-name"));
+      QCOMPARE(s.r.fields.cell(kPage, 1, "cxGridColumn14").toString(), QStringLiteral("H-ok"));
+      QCOMPARE(s.r.fields.text("ComboBox1"), QStringLiteral("30"));
+    } else {
+      QCOMPARE(s.r.dialogs.take(), QStringLiteral("box:   Failed: 1 of 2 answers were not usable!"));
+      QCOMPARE(s.r.fields.cell(kPage, 0, "cxGridColumn2").toString(), before);
+      QCOMPARE(s.r.fields.text("ComboBox1"), QStringLiteral("5"));
+    }
     QCOMPARE(s.r.dialogs.take(), QString());
-    QCOMPARE(s.r.fields.cell(kPage, 0, "cxGridColumn2").toString(), before);
-    QCOMPARE(s.r.fields.text("ComboBox1"), QStringLiteral("5"));
     QVERIFY(terminalButtons(s.r.fields, true));
   }
 
@@ -647,7 +659,8 @@ class TstKx2 : public QObject {
     s.r.clock.advanceMs(100);
     s.gw.setSilent(true);  // an answer already on the wire still arrives
     for (int i = 0; i < 200 && s.r.dialogs.shown.empty(); ++i) s.r.clock.advanceMs(100);
-    QCOMPARE(s.r.dialogs.take(), QStringLiteral("box:    timeout!   "));
+    // Terminals 1 and 2 came whole before the gateway fell silent.
+    QCOMPARE(s.r.dialogs.take(), QStringLiteral("box:   The gateway stopped answering: 2 of 100 terminals were read!"));
     // The stalled request and its three resends, nothing else after it.
     const auto& w = s.r.line.written;
     const int sent = s.sentCount();
@@ -678,15 +691,31 @@ class TstKx2 : public QObject {
     QVERIFY(terminalButtons(s.r.fields, true));
   }
 
+  // A terminal whose block arrives broken is skipped and counted; a frame
+  // for another address is no answer: passed over, the block is asked again
+  // and the terminal's row is filled. Either way no row shows half a record.
+  void readAllSkipsAFailedTerminal_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("row4");
+    QTest::newRow("bad check byte") << int(sim::Fault::BadCheck)
+                                    << QStringLiteral("box:   Loading ended: 1 of 100 terminals could not be read!")
+                                    << QString();
+    QTest::newRow("wrong address") << int(sim::Fault::WrongAddress) << QStringLiteral("box:All records to read")
+                                   << QStringLiteral("Freezer A temp");
+  }
   void readAllSkipsAFailedTerminal() {
+    QFETCH(int, fault);
+    QFETCH(QString, said);
+    QFETCH(QString, row4);
     SimRig s;
     ReadAllTerminalsOf(s.r.form);
     while (s.sentCount() < 7) s.r.clock.advanceMs(1);  // terminal 4, block 1 asked
-    s.gw.injectFault(sim::Fault::WrongAddress, 1);
+    s.gw.injectFault(sim::Fault(fault), 1);
     for (int i = 0; i < 1000 && s.th().readingAll(); ++i) s.r.clock.advanceMs(20);
-    QCOMPARE(s.r.dialogs.take(), QStringLiteral("box:   Loading ended: 1 of 100 terminals could not be read!"));
-    // Emptied by the start of the read, not filled with a half record.
-    QCOMPARE(s.r.fields.cell(kList, 3, "tvcol_name0").toString(), QString());
+    QCOMPARE(s.r.dialogs.take(), said);
+    // Emptied by the start of the read, never filled with a half record.
+    QCOMPARE(s.r.fields.cell(kList, 3, "tvcol_name0").toString(), row4);
     QCOMPARE(s.r.fields.cell(kList, 4, "tvcol_name0"), QVariant(QStringLiteral("Freezer B temp")));
   }
 

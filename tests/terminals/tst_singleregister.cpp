@@ -535,15 +535,17 @@ class TstSingleRegister : public QObject {
     QVERIFY(s.r.allButtonsEnabled(true));
   }
 
-  void readAllSkipsASilentGatewayWithoutPlacingAnything() {
+  // Three requests in a row without an answer: the gateway has stopped
+  // answering, and the read ends instead of timing out 100 terminals.
+  void readAllStopsAtASilentGatewayWithoutPlacingAnything() {
     SimRig s;
     s.gateway.loadFirstGenTerminals();
     s.gateway.setSilent(true);
     ReadAllRegisterConfigsOf(s.r.form);
     s.run(100 * 2000 + 5000);
-    QCOMPARE(s.r.dialogs.take(), QStringLiteral("box:   Loading ended: 100 of 100 terminals could not be read!"));
+    QCOMPARE(s.r.dialogs.take(), QStringLiteral("box:   The gateway stopped answering: 0 of 100 terminals were read!"));
     QCOMPARE(s.r.dialogs.take(), QString());
-    QCOMPARE(int(s.r.line.written.size()), 100);  // one request per silent terminal
+    QCOMPARE(int(s.r.line.written.size()), 3);  // one request for each of terminals 1 to 3
     QCOMPARE(s.r.form.commands().formope()->placedCount(), 0);
     QVERIFY(s.r.allButtonsEnabled(true));
   }
@@ -552,7 +554,7 @@ class TstSingleRegister : public QObject {
     SimRig s;
     s.gateway.loadFirstGenTerminals();
     // Terminal 1 is unwritten; the fourth answer is terminal 1's block 4, the
-    // seventh terminal 2's first block.
+    // seventh terminal 2's first block, which arrives with a broken check byte.
     s.r.line.setGateway(nullptr);
     ReadAllRegisterConfigsOf(s.r.form);
     int answered = 0;
@@ -560,9 +562,9 @@ class TstSingleRegister : public QObject {
       const QByteArray req = s.r.takeSent();
       const uint32_t a = frameAddress(req);
       QByteArray data = s.gateway.read(a, 256);
-      uint32_t answerAddress = a;
-      if (++answered == 7) answerAddress += 0x100;  // the answer for the wrong block
-      s.r.line.inject(buildFrame(0x83, answerAddress, data));
+      QByteArray answer = buildFrame(0x83, a, data);
+      if (++answered == 7) answer[answer.size() - 1] = char(answer.back() ^ 0x55);
+      s.r.line.inject(answer);
       s.run(1);
     }
     QCOMPARE(s.r.dialogs.take(), QStringLiteral("box:   Loading ended: 1 of 100 terminals could not be read!"));

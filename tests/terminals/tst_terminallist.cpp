@@ -227,7 +227,7 @@ class TstTerminalList : public QObject {
     const QString one = QStringLiteral("box:   Failed: 1 of 2 answers were not usable!");
     QTest::newRow("first, bad check") << QList<int>{1} << "check" << one;
     QTest::newRow("second, bad check") << QList<int>{2} << "check" << one;
-    QTest::newRow("first, wrong address") << QList<int>{1} << "address" << one;
+    QTest::newRow("first, too short") << QList<int>{1} << "short" << one;
     QTest::newRow("second, too short") << QList<int>{2} << "short" << one;
     QTest::newRow("both, bad check") << QList<int>{1, 2} << "check"
                                      << QStringLiteral("box:   Failed: 2 of 2 answers were not usable!");
@@ -254,10 +254,8 @@ class TstTerminalList : public QObject {
       QByteArray& bad = answers[b - 1];
       if (how == QLatin1String("check")) {
         bad[bad.size() - 1] = char(bad.back() ^ 0x55);
-      } else if (how == QLatin1String("address")) {
-        bad = buildFrame(cmd::CurrentValues, 0x200, next.left(256));
       } else {
-        bad = buildFrame(cmd::CurrentValues, 128, next.mid(256, 100));
+        bad = buildFrame(cmd::CurrentValues, 128 * (b - 1), next.mid(256 * (b - 1), 100));
       }
     }
     rig.line.written.clear();
@@ -271,6 +269,26 @@ class TstTerminalList : public QObject {
     QCOMPARE(rig.dialogs.take(), message);
     QCOMPARE(rig.dialogs.take(), QString());
     QVERIFY(rig.allButtonsEnabled(true));
+  }
+
+  // A frame for another address is no answer: passed over, the read waits
+  // for its own answer and shows the values it brings.
+  void currentValuesPassOverAnotherAddress() {
+    test::EngineRig rig;
+    rig.openPort();
+    fillList(rig.fields);
+    auto* reader = rig.form.command<Slot::reg_currentvalue>();
+    const QByteArray values = valueTable({{1, {-50, 600}}});
+    reader->ReadCurrentValues();
+    QCOMPARE(rig.takeSent(), request(0));
+    rig.line.inject(buildFrame(cmd::CurrentValues, 0x200, values.left(256)));
+    QCOMPARE(rig.takeSent(), QByteArray());
+    QVERIFY(reader->awaiting());
+    rig.line.inject(firstAnswer(values));
+    QCOMPARE(rig.takeSent(), request(128));
+    rig.line.inject(secondAnswer(values));
+    QCOMPARE(rig.dialogs.take(), QStringLiteral("box:reg current value read complete!"));
+    QCOMPARE(rig.fields.cell(kList, 0, QStringLiteral("tvcol_temp")), QVariant(QStringLiteral("-5")));
   }
 
   void currentValuesTimeoutAndClosedPort() {

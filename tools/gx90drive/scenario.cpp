@@ -459,6 +459,11 @@ std::span<const Runner::Verb> Runner::verbs() {
          c.need(1);
          r.line_->setOpenFails(flagArg(c.a[0]));
        }},
+      {"port-lost", "", "the device vanishes under the open port, as an unplugged adapter does",
+       [](R& r, const Call&) {
+         r.line_->unplug();
+         r.pump();
+       }},
       {"click", "NAME", "a user's click on a button or check box",
        [](R& r, const Call& c) {
          c.need(1);
