@@ -61,6 +61,10 @@ void tcontinuouscmd::OnResponse(const uint8_t* bytes, int length) {
     form_.tmr1->setInterval(2000);
     return;
   }
+  if (frame_.command == cmd::BlockRead && !IsAnswerToStep(bytes, length)) {
+    PassOver(bytes);
+    return;
+  }
   tpattern::OnResponse(bytes, length);
   OnAnswer();
   if (autoAdvance_)
@@ -73,6 +77,26 @@ bool tcontinuouscmd::IsRepeatedAnswer(const uint8_t* bytes, int length) const {
   if (step_ < 2 || !frameCheckOk(bytes, length) || bytes[1] != frame_.command) return false;
   const uint32_t address = frameAddress(bytes);
   return address == previousAddress_ && address != frame_.addressValue();
+}
+
+bool tcontinuouscmd::IsAnswerToStep(const uint8_t* bytes, int length) const {
+  // The header decides whose answer it is; a broken check byte on the right
+  // header is this step's answer arriving damaged, and fails as such.
+  if (length <= 8 || bytes[0] != kFrameStart) return false;
+  return bytes[1] == frame_.command && frameAddress(bytes) == frame_.addressValue();
+}
+
+void tcontinuouscmd::PassOver(const uint8_t* bytes) {
+  // A late answer of a stopped read, or a feedback frame, is no block of
+  // this read: it says so and goes on waiting under the running time-out,
+  // so a page never mixes what two reads brought.
+  awaiting_ = true;
+  if (bytes[0] == kFrameStart)
+    form_.fields.setText(QStringLiteral("rzstspn2"),
+                         StepPrefix() + StepText() +
+                             (bytes[1] != frame_.command ? QStringLiteral(" cmd verify error")
+                                                         : QStringLiteral(" cmd add error")));
+  form_.ResumeResponseTimeout();
 }
 
 QString tcontinuouscmd::StepText() const { return QString::number(step_) + QLatin1Char('/') + QString::number(total_); }

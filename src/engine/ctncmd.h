@@ -47,6 +47,9 @@ class tcontinuouscmd : public tpattern {
   // A late copy of the previous step's answer (same command, that step's
   // address) that came while this step's answer is awaited.
   [[nodiscard]] bool IsRepeatedAnswer(const uint8_t* bytes, int length) const;
+  // A read takes only a frame for the command and block it asked for.
+  [[nodiscard]] bool IsAnswerToStep(const uint8_t* bytes, int length) const;
+  void PassOver(const uint8_t* bytes);
 
   uint8_t step_ = 0;
   uint8_t total_ = 0;

@@ -252,10 +252,6 @@ class TstHomepage : public QObject {
     QTest::addColumn<QString>("status");     // rzstspn2 afterwards
     QByteArray badCheck = buildFrame(0x83, 512, QByteArray(256, '\0'));
     badCheck[badCheck.size() - 1] = char(badCheck.back() ^ 0x01);
-    QTest::newRow("read, other address") << false << buildFrame(0x83, 768, QByteArray(256, '\0'))
-                                         << "readcmd step:3/5 cmd add error";
-    QTest::newRow("read, other command") << false << buildFrame(0x82, 512, hx("01"))
-                                         << "readcmd step:3/5 cmd verify error";
     QTest::newRow("read, check byte wrong") << false << badCheck << "receive sum error";
     // A block with fewer bytes than asked for is not taken as zeros.
     QTest::newRow("read, short answer") << false << buildFrame(0x83, 512, QByteArray(255, '\0'))
@@ -291,6 +287,64 @@ class TstHomepage : public QObject {
     // The next transfer starts again at step 1.
     write ? WriteGatewaySettings(r.form) : ReadGatewaySettings(r.form);
     QCOMPARE(r.takeSent().mid(2, 4), hx("00000000"));
+  }
+
+  // A frame for another block or command while a read waits (a stopped
+  // read's late answer, a write's feedback) is no answer to the step: it is
+  // named in the status pane, and the read waits on under the time-out it
+  // already had, then takes its own block.
+  void readPassesOverForeignFrames_data() {
+    QTest::addColumn<QByteArray>("foreign");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("answered");  // the step's own answer follows
+    QTest::newRow("other address") << buildFrame(0x83, 0x40000, QByteArray(256, '\0'))
+                                   << "readcmd step:3/5 cmd add error" << true;
+    QTest::newRow("other command") << buildFrame(0x82, 512, hx("01")) << "readcmd step:3/5 cmd verify error" << true;
+    QTest::newRow("acknowledgement") << buildFrame(0xA0, 512, hx("01")) << "readcmd step:3/5 cmd verify error"
+                                     << true;
+    QTest::newRow("acknowledgement, then silence")
+        << buildFrame(0xA0, 512, hx("01")) << "readcmd step:3/5 cmd verify error" << false;
+  }
+  void readPassesOverForeignFrames() {
+    QFETCH(QByteArray, foreign);
+    QFETCH(QString, status);
+    QFETCH(bool, answered);
+    Rig r;
+    r.openPort();
+    const params::ImageBytes img = sampleImage();
+    ReadGatewaySettings(r.form);
+    const auto block = [&](int step) {
+      QByteArray b = imageBytes(img, (step - 1) * 256, step < 5 ? 256 : 108);
+      b += QByteArray(256 - b.size(), char(0x77));
+      return buildFrame(0x83, uint32_t(step - 1) * 256, b);
+    };
+    for (int step = 1; step <= 2; ++step) {
+      r.takeSent();
+      r.line.inject(block(step));
+    }
+    r.takeSent();
+    r.clock.advanceMs(1500);
+    r.line.inject(foreign);
+    QCOMPARE(r.pane("rzstspn2"), status);
+    QVERIFY(r.buttons(false));
+    QVERIFY(r.line.written.empty());
+    if (!answered) {
+      // The time-out of the step's own request, not a fresh 2000 ms.
+      r.clock.advanceMs(499);
+      QVERIFY(r.dialogs.shown.empty());
+      r.clock.advanceMs(1);
+      QCOMPARE(r.dialogs.take(), QStringLiteral("box:    timeout!   "));
+      QVERIFY(r.buttons(true));
+      return;
+    }
+    r.line.inject(block(3));
+    for (int step = 4; step <= 5; ++step) {
+      QCOMPARE(frameAddress(r.takeSent()), uint32_t(step - 1) * 256);
+      r.line.inject(block(step));
+    }
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    Success!   "));
+    QCOMPARE(ParameterImageOf(r.form).bytes, img);
+    QVERIFY(r.buttons(true));
   }
 
   // The gateway sends an answer twice and the copy comes while the next

@@ -367,10 +367,10 @@ class Soak {
     }
     static const sim::Fault kFaults[] = {sim::Fault::Silence,      sim::Fault::BadCheck,   sim::Fault::WrongCommand,
                                          sim::Fault::WrongAddress, sim::Fault::SplitFrame, sim::Fault::DropBytes,
-                                         sim::Fault::Duplicate};
+                                         sim::Fault::Duplicate,    sim::Fault::StrayAck};
     static const char* kNames[] = {"silence", "bad check", "wrong command", "wrong address",
-                                   "split",   "drop",      "duplicate"};
-    const int f = std::uniform_int_distribution<int>(0, 6)(rng_);
+                                   "split",   "drop",      "duplicate",     "stray ack"};
+    const int f = std::uniform_int_distribution<int>(0, 7)(rng_);
     const int times = std::uniform_int_distribution<int>(1, 3)(rng_);
     gw_.injectFault(kFaults[f], times);
     Q_UNUSED(budgetMs);
@@ -441,6 +441,23 @@ class Soak {
     gw_.injectFault(sim::Fault::None);
     ++unplugToken_;
     if (!openPort()) return fail(QStringLiteral("the port does not open again"));
+    // Now and then a record read is started and stopped just before the
+    // transfer: nothing of the stopped read may act on what follows.
+    const bool afterStop = (t.kind == Kind::ParamRead || t.kind == Kind::TerminalRead || t.kind == Kind::DeviceInfo ||
+                            t.kind == Kind::ReadAllTerminals) &&
+                           debug().mode() == 0 && std::uniform_int_distribution<int>(0, 3)(rng_) == 0;
+    const char* stoppedGrid = nullptr;
+    Snapshot stoppedRows;
+    if (afterStop) {
+      const bool history = std::uniform_int_distribution<int>(0, 1)(rng_) == 0;
+      stoppedGrid = history ? "grid:cxgrdtb_HistryRecord" : "grid:cxgrdtb_AlarmRecord";
+      click(history ? "btn32" : "btn38");
+      pump(std::uniform_int_distribution<int>(0, 30)(rng_) * 50);
+      click(history ? "btn13" : "btn43");
+      stoppedRows = snapshot(QLatin1String(stoppedGrid));
+      current_ += QStringLiteral(" after a stopped %1 read").arg(history ? QStringLiteral("history")
+                                                                          : QStringLiteral("alarm"));
+    }
     // What came late from the previous transfer is not this one's.
     dialogs_.shown.clear();
     line_->written.clear();
@@ -466,9 +483,22 @@ class Soak {
       for (const QString& v : before.values) h = h * 31 + qHash(v);
       refKey += QStringLiteral("/%1").arg(h);
     }
-    const QString fault = arrangeFault(t.budgetMs);
-    current_ += QStringLiteral(" [%1]").arg(fault);
+    QString fault = arrangeFault(t.budgetMs);
     const bool unplugged = fault == QLatin1String("unplug");
+    // Now and then the gateway stops answering for good part way through a
+    // long read: the read must give up soon and say so, not wait out every block.
+    const bool readAll = t.kind == Kind::HistoryRead || t.kind == Kind::AlarmRead || t.kind == Kind::ReadAllTerminals;
+    int silentAt = -1;
+    if (readAll && !unplugged && std::uniform_int_distribution<int>(0, 2)(rng_) == 0) {
+      gw_.injectFault(sim::Fault::None);
+      silentAt = std::uniform_int_distribution<int>(0, 40)(rng_) * 100;
+      clock_.callLater(silentAt, [this, token = unplugToken_] {
+        if (token == unplugToken_) gw_.setSilent(true);
+      });
+      fault = QStringLiteral("falls silent at %1 ms").arg(silentAt);
+    }
+    current_ += QStringLiteral(" [%1]").arg(fault);
+
 
     // The relay buttons: 1 closed, 1 open, 2 closed, 2 open.
     static const char* const kRelayButtons[] = {"btn1", "btn5", "btn2", "btn6"};
@@ -493,6 +523,8 @@ class Soak {
     }
     ++unplugToken_;  // an unplug not yet due belongs to no transfer
     gw_.injectFault(sim::Fault::None);
+    const bool fellSilent = gw_.silent();
+    gw_.setSilent(false);
     // Let the line fall quiet, a random while, as a user pauses between clicks;
     // longer while every debug channel is on, so its traffic piles up.
     const bool stretch = index >= stretchFrom_ && index < stretchTo_;
@@ -503,6 +535,22 @@ class Soak {
     dialogs_.yes = true;
 
     const QStringList said(dialogs_.shown.begin(), dialogs_.shown.end());
+    if (fellSilent) {
+      // Three unanswered requests end a read (a terminal's with its three resends each).
+      const int allowed = t.kind == Kind::ReadAllTerminals ? 3 * 4 * 2000 + 4000 : 3 * 2000 + 3000;
+      if (elapsed - silentAt > allowed)
+        return fail(QStringLiteral("a read went on %1 ms after the gateway fell silent").arg(elapsed - silentAt));
+      const QString stopped =
+          app_->comm()
+              .captions(t.kind == Kind::ReadAllTerminals ? Txt::MsgGatewaySilentTerminals : Txt::MsgGatewaySilentBlocks)
+              .section(QLatin1Char('%'), 0, 0);
+      if (std::none_of(said.begin(), said.end(), [&](const QString& m) { return m.contains(stopped); }))
+        return fail(QStringLiteral("a read the gateway stopped answering did not say so"));
+    }
+    if (afterStop) {
+      if (const QString d = diff(stoppedRows, snapshot(QLatin1String(stoppedGrid))); !d.isEmpty())
+        return fail(QStringLiteral("a stopped read went on showing records: ") + d);
+    }
     const QString status =
         fields().text(QStringLiteral("rzstspn2")) + QStringLiteral(" / ") + fields().text(QStringLiteral("rzstspn3"));
     // The device information is shown without a message.
@@ -520,6 +568,8 @@ class Soak {
     // The debug switches do not wait for the echo (only a right one is
     // said), and a stopped read says nothing more.
     const bool mayBeQuiet = t.kind == Kind::DebugOn || t.kind == Kind::DebugOff || t.kind == Kind::ReadAllStopped;
+    if (afterStop && fault == QLatin1String("none") && !success)
+      return fail(QStringLiteral("a transfer right after a stopped read did not succeed; status \"%1\"").arg(status));
     if (said.isEmpty() && !success && status == QLatin1String(" / ") && !mayBeQuiet)
       return fail(QStringLiteral("nothing was said; status \"%1\"").arg(status));
     outcomes_[QStringLiteral("%1 %2").arg(QLatin1String(t.name), success          ? QStringLiteral("ok")
