@@ -59,6 +59,35 @@ class TstCapture : public QObject {
     }
     QCOMPARE(decodeTraffic(got[3].bytes).check, TrafficCheck::Incomplete);
   }
+
+  // The assembler holds 300 bytes and drops the rest, but the monitor shows
+  // every byte that came, in order, in the entry of the flush; the next
+  // input starts an entry of its own.
+  void bytesBeyondTheBuffer_data() {
+    QTest::addColumn<QByteArray>("input");
+    QByteArray line(348, 'x');
+    for (int i = 0; i < line.size(); ++i) line[i] = char('a' + i % 26);
+    QTest::newRow("350-byte text line") << line + "\r\n";
+    // A frame announcing more data than the buffer holds never completes.
+    QTest::newRow("frame longer than the buffer") << hx("23 83 00 00 10 00 01 40") + QByteArray(321, '\x5A');
+    QTest::newRow("exactly 300 bytes") << QByteArray(300, 'q');
+  }
+  void bytesBeyondTheBuffer() {
+    QFETCH(QByteArray, input);
+    test::EngineRig r;
+    r.openPort();
+    r.line.inject(input);
+    r.clock.advanceMs(2000);
+    const QByteArray after = buildFrame(cmd::Password, 0, hx("01"));
+    r.line.inject(after);
+    r.clock.advanceMs(2000);
+    const std::vector<Seen> got = seen(r.form.traffic);
+    QCOMPARE(got.size(), size_t(2));
+    QCOMPARE(got[0].dir, TrafficDir::Received);
+    QCOMPARE(got[0].bytes.size(), input.size());
+    QCOMPARE(got[0].bytes, input);
+    QCOMPARE(got[1].bytes, after);
+  }
 };
 
 QTEST_GUILESS_MAIN(TstCapture)
