@@ -17,6 +17,10 @@ class tpassword : public tpattern {
 
   [[nodiscard]] bool answered() const { return answered_; }
 
+ protected:
+  // The password bytes and the check byte, which is their XOR in disguise.
+  [[nodiscard]] QByteArray SecretBytes() const override;
+
  private:
   uint8_t answered_ = 0;
 };

@@ -16,4 +16,11 @@ bool tchangepassword::SetPasswords(const QString& oldPassword, const QString& ne
   return true;
 }
 
+QByteArray tchangepassword::SecretBytes() const {
+  QByteArray secret(txLength_, 0);
+  // Both passwords; the "P" between them and the line end stay readable.
+  for (int i = 0; i < qMin<int>(txLength_, 9); ++i) secret[i] = char(i != 4);
+  return secret;
+}
+
 }  // namespace gx

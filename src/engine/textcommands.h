@@ -19,6 +19,9 @@ class tchangepassword : public tsimcmd {
   using tsimcmd::tsimcmd;
   // False, and the line left as it was, unless both are device passwords.
   [[nodiscard]] bool SetPasswords(const QString& oldPassword, const QString& newPassword);
+
+ protected:
+  [[nodiscard]] QByteArray SecretBytes() const override;
 };
 
 }  // namespace gx
