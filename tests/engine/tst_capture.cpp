@@ -85,6 +85,7 @@ class TstCapture : public QObject {
     r.fields.texts[QStringLiteral("RzEdit15")] = QStringLiteral("9068");
     r.fields.texts[QStringLiteral("RzEdit68")] = QStringLiteral("9068");
     r.fields.texts[QStringLiteral("RzEdit2")] = QStringLiteral("5731");
+    r.fields.texts[QStringLiteral("edtPasswordConfirm")] = QStringLiteral("5731");
     if (change)
       ChangePassword(r.form);
     else
