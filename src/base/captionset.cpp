@@ -63,7 +63,8 @@ const std::array<CaptionText, size_t(Txt::Count)> kTable{{
     C(MsgPasswordChanged, "密码已修改: 网关现在接受新密码", "Password changed: the gateway now takes the new password"),
     C(MsgPasswordUnchanged, "密码未修改: 网关仍接受原密码, 请检查原密码",
       "Password not changed: the gateway still takes the old password. Check the original password"),
-    C(MsgPasswordNeither, "网关既不接受新密码也不接受所填的原密码: 原密码可能有误, 密码未修改. 请用密码验证检查网关的密码",
+    C(MsgPasswordNeither,
+      "网关既不接受新密码也不接受所填的原密码: 原密码可能有误, 密码未修改. 请用密码验证检查网关的密码",
       "The gateway takes neither the new password nor the original password typed: the original password is "
       "probably wrong and nothing changed. Check the gateway's password with the Password button"),
     C(MsgPasswordCheckSilent, "网关没有回答密码检查, 无法确定密码是否已修改",

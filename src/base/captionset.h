@@ -61,12 +61,13 @@ enum class Txt {
   // Texts of our own, beyond the device tool's set.
   MsgPortLost,
   MsgPasswordCharacters,
-  MsgPasswordDigits,       // the new password is not four digits
-  MsgPasswordConfirm,      // the confirmation differs from the new password
-  MsgPasswordChanged,      // the check after a change: the new one is taken
-  MsgPasswordUnchanged,    // ... the old one still is
-  MsgPasswordNeither,      // ... neither is
-  MsgPasswordCheckSilent,  // ... no usable answer
+  // The password change: a new one refused, then what the check after it found.
+  MsgPasswordDigits,
+  MsgPasswordConfirm,
+  MsgPasswordChanged,
+  MsgPasswordUnchanged,
+  MsgPasswordNeither,
+  MsgPasswordCheckSilent,
   MsgBlocksSkipped,     // %1 blocks skipped of %2
   MsgRecordsFailed,     // %1 of %2 answers not usable
   MsgTerminalsSkipped,  // %1 of %2 terminals not read

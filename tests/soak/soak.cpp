@@ -585,8 +585,8 @@ class Soak {
           return fail(QStringLiteral("said unchanged, but the gateway holds %1").arg(QString::fromLatin1(now)));
         // The gateway holds one of the two unless the original password typed was wrong.
         if (said.contains(QStringLiteral("dialog:") + c(Txt::MsgPasswordNeither)) && right)
-          return fail(QStringLiteral("said neither password is taken, but the gateway holds %1")
-                          .arg(QString::fromLatin1(now)));
+          return fail(
+              QStringLiteral("said neither password is taken, but the gateway holds %1").arg(QString::fromLatin1(now)));
         return true;
       }
       case Kind::RegisterRead:
