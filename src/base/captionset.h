@@ -61,6 +61,13 @@ enum class Txt {
   // Texts of our own, beyond the device tool's set.
   MsgPortLost,
   MsgPasswordCharacters,
+  // The password change: a new one refused, then what the check after it found.
+  MsgPasswordDigits,
+  MsgPasswordConfirm,
+  MsgPasswordChanged,
+  MsgPasswordUnchanged,
+  MsgPasswordNeither,
+  MsgPasswordCheckSilent,
   MsgBlocksSkipped,     // %1 blocks skipped of %2
   MsgRecordsFailed,     // %1 of %2 answers not usable
   MsgTerminalsSkipped,  // %1 of %2 terminals not read

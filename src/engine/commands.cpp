@@ -22,7 +22,7 @@ void tuart::Transmit() {
   resendLength_ = txLength_;
   for (int i = 1; i <= txLength_; ++i) resend_.at(i) = tx_.at(i);
   form_.mmo1.appendText(hexText(tx_.data(), txLength_));
-  form_.opencom->write(transmitted());
+  form_.opencom->write(transmitted(), SecretBytes());
   capLog(form_.mmo1);
 }
 

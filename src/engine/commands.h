@@ -42,6 +42,9 @@ class tuart {
   uint8_t retryCount_ = 0;
 
   void setTransmit(const QByteArray& bytes);
+  // Which bytes of the transmit buffer carry a password: empty, or one flag
+  // per byte. The traffic monitor hides them.
+  [[nodiscard]] virtual QByteArray SecretBytes() const { return {}; }
 };
 
 // Sends without waiting (text command lines).

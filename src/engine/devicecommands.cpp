@@ -64,13 +64,29 @@ void ChangePassword(CommForm& comm) {
     return;
   }
   // Counted in characters above; the line needs one byte per character.
-  if (!comm.command<Slot::changepassword>()->SetPasswords(current, next)) {
+  if (!IsDevicePassword(current) || !IsDevicePassword(next)) {
     comm.dialogs.messageDialog(comm.captions(Txt::MsgPasswordCharacters));
     return;
   }
+  // The gateway takes any four characters, and one the installer cannot
+  // type on its keypad locks the installer out.
+  if (!IsNewDevicePassword(next)) {
+    comm.dialogs.messageDialog(comm.captions(Txt::MsgPasswordDigits));
+    return;
+  }
+  // A typing slip in the new password would be the gateway's password.
+  if (comm.fields.text(QStringLiteral("edtPasswordConfirm")) != next) {
+    comm.dialogs.messageDialog(comm.captions(Txt::MsgPasswordConfirm));
+    return;
+  }
+  tchangepassword* change = comm.command<Slot::changepassword>();
+  if (!change->SetPasswords(current, next)) return;  // checked above
   const bool open = comm.opencom->isOpen();
-  comm.command<Slot::changepassword>()->Execute();
-  if (open) comm.dialogs.messageBox(QStringLiteral("    Data sent    "));
+  change->Execute();
+  if (!open) return;
+  comm.dialogs.messageBox(QStringLiteral("    Data sent    "));
+  // The line gets no answer: whether the gateway took it is asked next.
+  change->CheckChange();
 }
 
 void ReadIoStatus(CommForm& comm) { comm.command<Slot::moisture>()->Execute(); }

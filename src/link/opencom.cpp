@@ -30,10 +30,10 @@ void topencom::Close() {
   if (closed) closed();
 }
 
-void topencom::write(const QByteArray& bytes) {
+void topencom::write(const QByteArray& bytes, const QByteArray& secret) {
   if (!open_) return;
   line_.write(bytes);
-  if (tap_) tap_->record(TrafficDir::Sent, bytes);
+  if (tap_) tap_->record(TrafficDir::Sent, bytes, secret);
 }
 
 void topencom::onLost(const QString& why) {

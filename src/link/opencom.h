@@ -24,7 +24,8 @@ class topencom {
   [[nodiscard]] bool isOpen() const { return open_; }
   // The name of the port last opened (or tried).
   [[nodiscard]] const QString& portName() const { return name_; }
-  void write(const QByteArray& bytes);
+  // secret: empty, or one flag per byte marking password bytes for the tap.
+  void write(const QByteArray& bytes, const QByteArray& secret = {});
   // Where what is written is recorded for the traffic monitor; none by default.
   void setTap(TrafficLog* tap) { tap_ = tap; }
   // The system's port list; tests put their own lists here.

@@ -32,6 +32,8 @@ void trecclass::AddByte(uint8_t b) {
   if (length_ < kBufferSize) {
     ++length_;
     buf_.at(length_) = b;
+  } else if (tap_) {
+    overflow_.append(char(b));
   }
   if (buf_.at(1) == kFrameStart) {
     d_.responseTimeout.setEnabled(false);
@@ -66,7 +68,7 @@ void trecclass::Dispatch() {
   d_.receiveLog.appendLine(hex);
   d_.currentLog.appendLine(hex);
   capLog(d_.receiveLog);
-  if (tap_) tap_->record(TrafficDir::Received, buf_.data(), length_);
+  TapReceived(QByteArray(reinterpret_cast<const char*>(buf_.data()), length_));
   if (d_.offer) d_.offer(buf_.data(), length_);
   ResetBuffer();
 }
@@ -76,7 +78,12 @@ void trecclass::ResetBuffer() {
   expected_ = 0;
   threshold_ = 0;
   buf_.fill(0xFF);
+  overflow_.clear();
   d_.currentLog.clear();
+}
+
+void trecclass::TapReceived(const QByteArray& held) {
+  if (tap_) tap_->record(TrafficDir::Received, overflow_.isEmpty() ? held : held + overflow_);
 }
 
 bool trecclass::frameUnderWay() const {
@@ -110,7 +117,7 @@ void trecclass::ShortResponseTimerTick() {
 void trecclass::FlushToLog() {
   const QByteArray raw(reinterpret_cast<const char*>(buf_.data()), length_);
   // The flush timer also ticks after an answer left nothing behind.
-  if (tap_ && length_ > 0) tap_->record(TrafficDir::Received, raw);
+  if (length_ > 0) TapReceived(raw);
   const QString text = codepage::toUnicode(raw);
   d_.rawLog.appendLine(text);
   capLog(d_.rawLog);

@@ -54,6 +54,8 @@ class trecclass {
   void FlushToLog();
   // Picks the first "#DBUGS" record out of text and removes it (and all before it).
   void ParseDebugRecord(QByteArray& text);
+  // Records what the buffer holds, and what it had no room for, on the tap.
+  void TapReceived(const QByteArray& held);
   [[nodiscard]] bool frameUnderWay() const;
 
   Deps d_;
@@ -64,6 +66,10 @@ class trecclass {
   bool byteSinceFlushTick_ = false;
   Bytes300 buf_{};
   TrafficLog* tap_ = nullptr;
+  // Bytes that came after the buffer was full. The buffer drops them, but the
+  // traffic monitor shows every byte received, so the tap gets them behind
+  // the buffer's own when it is emptied.
+  QByteArray overflow_;
 };
 
 }  // namespace gx

@@ -17,11 +17,11 @@ void TrafficLog::record(TrafficDir dir, const uint8_t* bytes, int length) {
   record(dir, QByteArray(reinterpret_cast<const char*>(bytes), length));
 }
 
-void TrafficLog::record(TrafficDir dir, const QByteArray& bytes) {
+void TrafficLog::record(TrafficDir dir, const QByteArray& bytes, const QByteArray& secret) {
   // Numbers are consecutive, so the slot of a number is fixed: while the ring
   // is still growing the next slot is its end.
   const size_t slot = size_t(end_ % quint64(capacity_));
-  TrafficEntry e{clock_.nowMs(), dir, bytes};
+  TrafficEntry e{clock_.nowMs(), dir, bytes, secret};
   if (slot == ring_.size())
     ring_.push_back(std::move(e));
   else
@@ -32,7 +32,7 @@ void TrafficLog::record(TrafficDir dir, const QByteArray& bytes) {
 }
 
 void TrafficLog::clear() {
-  for (TrafficEntry& e : ring_) e.bytes = QByteArray();
+  for (TrafficEntry& e : ring_) e.bytes = e.secret = QByteArray();
   count_ = 0;
   if (changed) changed();
 }
@@ -93,6 +93,26 @@ const CommandName* knownCommand(const TrafficDecoded& d) {
   for (const CommandName& c : kCommands)
     if (c.code == d.command) return &c;
   return nullptr;
+}
+
+bool isSecret(const TrafficEntry& e, qsizetype i) { return i < e.secret.size() && e.secret[i] != 0; }
+
+// The hex column with "**" for each secret byte.
+QString maskedHex(const TrafficEntry& e) {
+  if (e.secret.isEmpty()) return trafficHex(e.bytes);
+  QStringList pairs = trafficHex(e.bytes).split(QLatin1Char(' '));
+  for (qsizetype i = 0; i < pairs.size(); ++i)
+    if (isSecret(e, i)) pairs[i] = QStringLiteral("**");
+  return pairs.join(QLatin1Char(' '));
+}
+
+// The text column with '*' for each secret byte.
+QString maskedText(const TrafficEntry& e, const TrafficDecoded& d) {
+  if (e.secret.isEmpty()) return trafficText(e.bytes, d);
+  QByteArray shown = e.bytes;
+  for (qsizetype i = 0; i < shown.size(); ++i)
+    if (isSecret(e, i)) shown[i] = '*';
+  return trafficText(shown, d);
 }
 
 QString csvCell(const QString& s) {
@@ -236,9 +256,9 @@ QString trafficCell(const TrafficEntry& e, const TrafficDecoded& d, int column, 
     case 5:
       return trafficCheckName(d.check, lang);
     case 6:
-      return trafficHex(e.bytes);
+      return maskedHex(e);
     case 7:
-      return trafficText(e.bytes, d);
+      return maskedText(e, d);
     default:
       return {};
   }

@@ -24,6 +24,10 @@ struct TrafficEntry {
   qint64 timeMs = 0;  // the PC clock, milliseconds since the epoch
   TrafficDir dir = TrafficDir::Sent;
   QByteArray bytes;
+  // Empty, or one flag per byte: a non-zero flag marks a byte of the device
+  // password (or one that gives it away, as a check byte over it does). The
+  // monitor and its CSV show those as stars, since traces go to support.
+  QByteArray secret;
 };
 
 class TrafficLog {
@@ -32,7 +36,8 @@ class TrafficLog {
   explicit TrafficLog(Clock& clock, int capacity = kDefaultCapacity);
 
   void record(TrafficDir dir, const uint8_t* bytes, int length);
-  void record(TrafficDir dir, const QByteArray& bytes);
+  // secret: empty, or the entry's flags per byte (see TrafficEntry).
+  void record(TrafficDir dir, const QByteArray& bytes, const QByteArray& secret = {});
   // Forgets every entry; numbering goes on.
   void clear();
 
@@ -101,7 +106,7 @@ struct TrafficDecoded {
 inline constexpr int kTrafficColumns = 8;
 [[nodiscard]] const char* trafficColumnName(int column);
 [[nodiscard]] QString trafficColumnHeader(int column, Lang lang);
-// One entry's cell text in a column.
+// One entry's cell text in a column; the password bytes it marks secret show as stars.
 [[nodiscard]] QString trafficCell(const TrafficEntry& e, const TrafficDecoded& d, int column, Lang lang);
 // The entries as CSV (UTF-8 with a byte-order mark, CR LF lines, a header
 // line; cells quoted where they need it), the date in the time column.

@@ -96,6 +96,9 @@ void wireFirstGenCommands(TForm1& form, CommForm& comm) {
     if (tformope* ope = c->commands().formope()) ope->ApplySlaveType(type, c->fields.index(QStringLiteral("cbb117")));
   });
   onChange(form, "cbb117", [c] { cbb117Change(*c); });
+  // The register page's mode byte comes from edt67 only until the working
+  // mode changes; a gateway write with master polling enables it again.
+  onChange(form, "cbb116", [c] { c->fields.setEnabled(QStringLiteral("edt67"), false); });
   onChange(form, "RzComboBox1", [c] { cbb117Change(*c); });
 
   // Button12 lets the user edit the channel grid, and takes it back.

@@ -17,8 +17,9 @@ void wireProfileCommands(TForm1& form, CommForm& comm) {
 
   onClick(form, "Button5", [xmlc] { xmlc->SaveGatewayProfile(); });
   onClick(form, "Button6", [xmlc] { xmlc->LoadGatewayProfile(); });
-  onClick(form, "RzButton13", [xmlc] { xmlc->SaveTerminalProfile(); });
-  onClick(form, "RzButton14", [xmlc] { xmlc->LoadTerminalProfile(); });
+  // The hidden register page's save and load buttons run the same two commands.
+  for (const char* save : {"RzButton13", "RzButton5"}) onClick(form, save, [xmlc] { xmlc->SaveTerminalProfile(); });
+  for (const char* load : {"RzButton14", "RzButton6"}) onClick(form, load, [xmlc] { xmlc->LoadTerminalProfile(); });
 }
 
 }  // namespace gx::ui

@@ -220,21 +220,27 @@ class TstDevice : public QObject {
   void passwordChange_data() {
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("confirm");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QByteArray>("sent");
     QTest::newRow("valid") << "9068"
                            << "1234"
+                           << "1234"
                            << "box:    Data sent    " << QByteArray("9068P1234\r\n");
     QTest::newRow("new empty") << "9068"
+                               << ""
                                << ""
                                << "dialog:The password cannot be empty!" << QByteArray();
     QTest::newRow("current empty, new short") << ""
                                               << "12"
+                                              << "12"
                                               << "dialog:The password cannot be empty!" << QByteArray();
     QTest::newRow("new two characters") << "9068"
                                         << "12"
+                                        << "12"
                                         << "dialog:    Wrong password length!   " << QByteArray();
     QTest::newRow("current five characters") << "90681"
+                                             << "1234"
                                              << "1234"
                                              << "dialog:    Wrong password length!   " << QByteArray();
     // Four characters but not four bytes: "12中3" would make a 12-byte line.
@@ -242,28 +248,174 @@ class TstDevice : public QObject {
         "dialog:A password is 4 ASCII characters: letters, digits or signs, no "
         "Chinese characters");
     QTest::newRow("new with a Chinese character") << "9068"
+                                                  << "12中3"
                                                   << "12中3" << ascii << QByteArray();
     QTest::newRow("current with a Chinese character") << "90中8"
+                                                      << "1234"
                                                       << "1234" << ascii << QByteArray();
     QTest::newRow("new with a Latin-1 letter") << "9068"
+                                               << "12ä4"
                                                << "12ä4" << ascii << QByteArray();
-    QTest::newRow("signs and letters") << "a#Z~"
-                                       << "P 9!"
-                                       << "box:    Data sent    " << QByteArray("a#Z~PP 9!\r\n");
+    // The gateway would take these, and the installer could not type them on its keypad.
+    const QString digits = QStringLiteral("dialog:The new password must be 4 digits");
+    QTest::newRow("new with letters and a sign") << "9068"
+                                                 << "ab#d"
+                                                 << "ab#d" << digits << QByteArray();
+    QTest::newRow("new with a blank") << "9068"
+                                      << "12 4"
+                                      << "12 4" << digits << QByteArray();
+    const QString confirm = QStringLiteral("dialog:The new password and its confirmation differ");
+    QTest::newRow("confirmation differs") << "9068"
+                                          << "1234"
+                                          << "1243" << confirm << QByteArray();
+    QTest::newRow("confirmation empty") << "9068"
+                                        << "1234"
+                                        << "" << confirm << QByteArray();
+    // The current password is whatever the gateway holds, signs and letters too.
+    QTest::newRow("current of signs and letters") << "a#Z~"
+                                                  << "0007"
+                                                  << "0007"
+                                                  << "box:    Data sent    " << QByteArray("a#Z~P0007\r\n");
   }
   void passwordChange() {
     QFETCH(QString, current);
     QFETCH(QString, next);
+    QFETCH(QString, confirm);
     QFETCH(QString, message);
     QFETCH(QByteArray, sent);
     test::EngineRig r;
     r.openPort();
     r.fields.setText("RzEdit68", current);
     r.fields.setText("RzEdit2", next);
+    r.fields.setText("edtPasswordConfirm", confirm);
     ChangePassword(r.form);
     QCOMPARE(r.dialogs.take(), message);
     QCOMPARE(r.takeSent(), sent);
     QVERIFY(r.dialogs.shown.empty());
+  }
+
+  // Once the line is out, the password command asks which password the
+  // gateway takes: the new one first, the old one when the new one is
+  // refused. Buttons stay locked until the outcome is said.
+  void passwordChangeChecked_data() {
+    QTest::addColumn<QByteArray>("newAnswer");  // empty: silence
+    QTest::addColumn<QByteArray>("oldAnswer");  // empty: silence, or never asked
+    QTest::addColumn<bool>("oldAsked");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    const QByteArray yes = buildFrame(cmd::Password, 0, hx("01"));
+    const QByteArray no = buildFrame(cmd::Password, 0, hx("00"));
+    QTest::newRow("new taken") << yes << QByteArray() << false
+                               << "box:Password changed: the gateway now takes the new password"
+                               << "box:密码已修改: 网关现在接受新密码";
+    QTest::newRow("old still taken")
+        << no << yes << true
+        << "dialog:Password not changed: the gateway still takes the old password. Check the original password"
+        << "dialog:密码未修改: 网关仍接受原密码, 请检查原密码";
+    // A refusal that comes twice: the copy is no answer to the second question.
+    QTest::newRow("refusal twice, old still taken")
+        << no + no << yes << true
+        << "dialog:Password not changed: the gateway still takes the old password. Check the original password"
+        << "dialog:密码未修改: 网关仍接受原密码, 请检查原密码";
+    QTest::newRow("neither taken") << no << no << true
+                                   << "dialog:The gateway takes neither the new password nor the original password "
+                                      "typed: the original password is probably wrong and nothing changed. Check "
+                                      "the gateway's password with the Password button"
+                                   << "dialog:网关既不接受新密码也不接受所填的原密码: 原密码可能有误, 密码未修改. "
+                                      "请用密码验证检查网关的密码";
+    QTest::newRow("silent to the new one")
+        << QByteArray() << QByteArray() << false
+        << "dialog:The gateway did not answer the password check: whether the password changed is unknown"
+        << "dialog:网关没有回答密码检查, 无法确定密码是否已修改";
+    QTest::newRow("silent to the old one")
+        << no << QByteArray() << true
+        << "dialog:The gateway did not answer the password check: whether the password changed is unknown"
+        << "dialog:网关没有回答密码检查, 无法确定密码是否已修改";
+    QByteArray broken = yes;
+    broken[broken.size() - 1] = char(broken.back() ^ 0x40);
+    QTest::newRow("broken answer to the new one")
+        << broken << QByteArray() << false
+        << "dialog:The gateway did not answer the password check: whether the password changed is unknown"
+        << "dialog:网关没有回答密码检查, 无法确定密码是否已修改";
+  }
+  void passwordChangeChecked() {
+    QFETCH(QByteArray, newAnswer);
+    QFETCH(QByteArray, oldAnswer);
+    QFETCH(bool, oldAsked);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    for (Lang lang : {Lang::English, Lang::Chinese}) {
+      test::EngineRig r;
+      r.captions.setLang(lang);
+      r.openPort();
+      r.fields.setText("RzEdit68", "9068");
+      r.fields.setText("RzEdit2", "1234");
+      r.fields.setText("edtPasswordConfirm", "1234");
+      r.fields.setText("RzEdit15", "5555");  // the toolbar box plays no part
+      ChangePassword(r.form);
+      QCOMPARE(r.takeSent(), QByteArray("9068P1234\r\n"));
+      QCOMPARE(r.dialogs.take(), QStringLiteral("box:    Data sent    "));  // the same in both languages
+      QVERIFY(r.allButtonsEnabled(false));
+      // The gateway gets its moment to store the line before it is asked.
+      r.clock.advanceMs(tchangepassword::kSettleMs - 1);
+      QVERIFY(r.line.written.empty());
+      r.clock.advanceMs(1);
+      QCOMPARE(r.takeSent(), buildFrame(cmd::Password, 0, "1234"));
+      if (newAnswer.isEmpty())
+        r.clock.advanceMs(2000);
+      else
+        r.line.inject(newAnswer);
+      if (oldAsked) {
+        QVERIFY(r.dialogs.shown.empty());
+        QVERIFY(r.allButtonsEnabled(false));
+        r.clock.advanceMs(tchangepassword::kQuietMs - 1);
+        QVERIFY(r.line.written.empty());
+        r.clock.advanceMs(1);
+        QCOMPARE(r.takeSent(), buildFrame(cmd::Password, 0, "9068"));
+        if (oldAnswer.isEmpty())
+          r.clock.advanceMs(2000);
+        else
+          r.line.inject(oldAnswer);
+      }
+      QCOMPARE(r.dialogs.take(), lang == Lang::English ? english : chinese);
+      QVERIFY(r.dialogs.shown.empty());
+      QVERIFY(r.line.written.empty());
+      QVERIFY(r.allButtonsEnabled(true));
+      // Nothing is left waiting: no time-out box later, no verification message.
+      r.clock.advanceMs(5000);
+      QVERIFY(r.dialogs.shown.empty());
+      QVERIFY(r.line.written.empty());
+    }
+  }
+
+  // With the port closed the port failure is all that is said, now and later.
+  void passwordChangePortClosed() {
+    test::EngineRig r;
+    r.fields.setText("RzEdit68", "9068");
+    r.fields.setText("RzEdit2", "1234");
+    r.fields.setText("edtPasswordConfirm", "1234");
+    ChangePassword(r.form);
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:Com Port Open Failure"));
+    r.clock.advanceMs(10000);
+    QVERIFY(r.dialogs.shown.empty());
+    QVERIFY(r.line.written.empty());
+    QVERIFY(r.allButtonsEnabled(true));
+  }
+
+  // A port lost before the check: the loss has been reported, the buttons come back.
+  void passwordChangePortLostBeforeCheck() {
+    test::EngineRig r;
+    r.openPort();
+    r.fields.setText("RzEdit68", "9068");
+    r.fields.setText("RzEdit2", "1234");
+    r.fields.setText("edtPasswordConfirm", "1234");
+    ChangePassword(r.form);
+    QCOMPARE(r.dialogs.take(), QStringLiteral("box:    Data sent    "));
+    r.line.unplug();
+    r.dialogs.shown.clear();
+    r.clock.advanceMs(10000);
+    QVERIFY(r.dialogs.shown.empty());
+    QVERIFY(r.allButtonsEnabled(true));
   }
 
   void resetAndReboot_data() {

@@ -19,7 +19,7 @@ QByteArray withBadCheck(QByteArray frame) {
 }
 
 QString cell(const QByteArray& bytes, int column, Lang lang) {
-  const TrafficEntry e{0, TrafficDir::Received, bytes};
+  const TrafficEntry e{0, TrafficDir::Received, bytes, {}};
   return trafficCell(e, decodeTraffic(bytes), column, lang);
 }
 

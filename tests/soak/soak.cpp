@@ -409,6 +409,7 @@ class Soak {
         newPassword_ = QString::number(std::uniform_int_distribution<int>(1000, 9999)(rng_));
         pageNewPassword_ = fields().text(QStringLiteral("RzEdit2"));
         fields().setText(QStringLiteral("RzEdit2"), newPassword_);
+        fields().setText(QStringLiteral("edtPasswordConfirm"), newPassword_);
         break;
       }
       case Kind::FactoryReset:
@@ -626,6 +627,16 @@ class Soak {
         if (now != expected && !(unplugged && now == passwordBefore))
           return fail(QStringLiteral("the gateway's password is %1, not %2")
                           .arg(QString::fromLatin1(now), QString::fromLatin1(expected)));
+        // The check after the line says what the gateway holds, or that it cannot tell.
+        const auto& c = app_->comm().captions;
+        if (said.contains(QStringLiteral("box:") + c(Txt::MsgPasswordChanged)) && now != newPassword_.toLatin1())
+          return fail(QStringLiteral("said changed, but the gateway holds %1").arg(QString::fromLatin1(now)));
+        if (said.contains(QStringLiteral("dialog:") + c(Txt::MsgPasswordUnchanged)) && now != passwordBefore)
+          return fail(QStringLiteral("said unchanged, but the gateway holds %1").arg(QString::fromLatin1(now)));
+        // The gateway holds one of the two unless the original password typed was wrong.
+        if (said.contains(QStringLiteral("dialog:") + c(Txt::MsgPasswordNeither)) && right)
+          return fail(
+              QStringLiteral("said neither password is taken, but the gateway holds %1").arg(QString::fromLatin1(now)));
         return true;
       }
       case Kind::RegisterRead:
