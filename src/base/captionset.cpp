@@ -65,6 +65,8 @@ const std::array<CaptionText, size_t(Txt::Count)> kTable{{
     C(MsgIntervalRange, "终端主动上报时间间隔\"%1\"无效, 范围0-255分钟!",
       "Active upload interval \"%1\" is invalid: the range is 0 to 255 min!"),
     C(MsgNoBaudRate, "请选择波特率!", "Please choose a baud rate!"),
+    C(TxtFileSaved, "保存完成: %1", "save complete: %1"),
+    C(TxtFileLoaded, "载入完成: %1", "load complete: %1"),
 }};
 #undef C
 }  // namespace

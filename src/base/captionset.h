@@ -66,6 +66,8 @@ enum class Txt {
   MsgTerminalsSkipped,  // %1 of %2 terminals not read
   MsgIntervalRange,     // %1 the refused interval text
   MsgNoBaudRate,
+  TxtFileSaved,   // %1 the file's full path
+  TxtFileLoaded,  // %1 the file's full path
   Count
 };
 inline constexpr int kCaptionSetSize = 47;  // the keys up to AskFactoryReset
