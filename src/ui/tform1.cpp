@@ -295,6 +295,9 @@ void TForm1::buildPages() {
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // No stop of its own for Tab: the fields inside take the focus, and it
+    // scrolls to the one that has it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget;
     new QGridLayout(body);
     scroll->setWidget(body);

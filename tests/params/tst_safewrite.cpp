@@ -65,6 +65,8 @@ ImageBytes gatewayImage() {
   g.write(338, QByteArray::fromHex("03050601"));                  // timer 2
   g.write(414, QByteArray::fromHex("C0A801FB"));                  // an address with an empty part
   g.write(556, QByteArray::fromHex("0A0B") + QByteArray(48, 0) + QByteArray::fromHex("0201"));  // a HEX packet
+  // The profile has no key for the working frequency; only an empty box gives its byte back.
+  g.write(863, QByteArray(1, '\0'));
   const QByteArray bytes = g.read(0, params::kImageSize);
   ImageBytes image{};
   std::copy(bytes.cbegin(), bytes.cend(), image.begin());
