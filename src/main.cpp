@@ -97,11 +97,29 @@ int main(int argc, char** argv) {
       QStringLiteral("Read the shown record page (history by default) from a built-in simulated gateway, then take "
                      "the --screenshot (for pictures)."));
   cli.addOption(demoReadOption);
+  const QCommandLineOption sizeOption(
+      QStringLiteral("size"),
+      QStringLiteral("The window's size for the --screenshot, as WIDTHxHEIGHT (default 1240x760; at least 1024x700)."),
+      QStringLiteral("WxH"));
+  cli.addOption(sizeOption);
   cli.addOption(portOption);
   cli.addOption(exitShown);
   cli.process(app);
 
   const bool demoRead = cli.isSet(demoReadOption);
+  QSize pictureSize = gx::TForm1::kDefaultSize;
+  if (cli.isSet(sizeOption)) {
+    const QStringList wh = cli.value(sizeOption).split(QLatin1Char('x'));
+    bool okW = false, okH = false;
+    if (wh.size() == 2) pictureSize = QSize(wh[0].toInt(&okW), wh[1].toInt(&okH));
+    if (!okW || !okH || pictureSize.width() < gx::TForm1::kSmallestSize.width() ||
+        pictureSize.height() < gx::TForm1::kSmallestSize.height()) {
+      std::fprintf(stderr, "gx90config: --size wants WIDTHxHEIGHT, at least %dx%d, not \"%s\"\n",
+                   gx::TForm1::kSmallestSize.width(), gx::TForm1::kSmallestSize.height(),
+                   qPrintable(cli.value(sizeOption)));
+      return 2;
+    }
+  }
   gx::RealClock clock;
   gx::QtDialogs boxes;
   gx::AnsweringDialogs quiet;  // a read made for a picture reports to the terminal
@@ -140,6 +158,8 @@ int main(int argc, char** argv) {
   }
   if (cli.isSet(pageOption)) main.form1().ShowPage(cli.value(pageOption));
   main.form1().PlaceCentred();
+  // A picture shows the window at a known size, whatever screen it is made on.
+  if (cli.isSet(screenshot)) main.form1().resize(pictureSize);
   main.form1().show();
   QWidget* shot = &main.form1();
   if (cli.isSet(chartOption)) shot = gx::ui::ShowHistoryChart(main.form1(), main.captions());

@@ -87,6 +87,8 @@ const std::array<CaptionText, size_t(Txt::Count)> kTable{{
     C(MsgBlocksKept, "已读取并显示 %1 块 (共 %2 块)。", "%1 of %2 blocks were read and are shown."),
     C(MsgTerminalsKept, "已读取并显示 %1 个终端 (共 %2 个)。", "%1 of %2 terminals were read and are shown."),
     C(MsgTransferCut, "传输在第 %1/%2 块后中断。", "The transfer ended after %1 of %2 blocks."),
+    C(TxtFileSaved, "保存完成: %1", "save complete: %1"),
+    C(TxtFileLoaded, "载入完成: %1", "load complete: %1"),
 }};
 #undef C
 }  // namespace

@@ -13,6 +13,13 @@
 
 namespace gx {
 
+// The values a field's caption allows, both ends included.
+struct StatedRange {
+  int low = 0;
+  int high = 0;
+  bool operator==(const StatedRange&) const = default;
+};
+
 class FieldAccess {
  public:
   virtual ~FieldAccess() = default;
@@ -64,6 +71,9 @@ class FieldAccess {
   // The caption a user knows a field by (its own, or the label beside it) in
   // the language in force; the component name where there is none.
   [[nodiscard]] virtual QString fieldCaption(const QString& name) const { return name; }
+  // The range the hint beside a field states ("0-999", "1~9"); none where
+  // the hint states none, or there is no hint.
+  [[nodiscard]] virtual std::optional<StatedRange> statedRange(const QString& /*name*/) const { return std::nullopt; }
 
   // Lets the window repaint between long steps (a no-op where nothing paints).
   virtual void processEvents() {}

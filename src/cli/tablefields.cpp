@@ -319,6 +319,12 @@ void TableFields::setCell(const QString& grid, int row, const QString& name, con
   cells[size_t(row)] = value;
 }
 
+std::optional<StatedRange> TableFields::statedRange(const QString& name) const {
+  const auto it = ui::statedRanges().constFind(name);
+  if (it == ui::statedRanges().cend()) return std::nullopt;
+  return *it;
+}
+
 QString TableFields::fieldCaption(const QString& name) const {
   const QString beside = ui::captionBeside().value(name);
   if (beside.isEmpty()) return name;

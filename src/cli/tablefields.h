@@ -45,6 +45,7 @@ class TableFields final : public FieldAccess {
   QVariant cell(const QString& grid, int row, const QString& column) const override;
   void setCell(const QString& grid, int row, const QString& column, const QVariant& value) override;
   QString fieldCaption(const QString& name) const override;
+  std::optional<StatedRange> statedRange(const QString& name) const override;
 
   // Every name used that is no control, grid or column, each once, in order.
   [[nodiscard]] const QStringList& unknownNames() const { return unknown_; }

@@ -1,8 +1,16 @@
 #include "engine/showinf.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "base/fields.h"
 
 namespace gx {
+
+void ShowFileDone(FieldAccess& fields, const Captions& captions, Txt done, const QString& path) {
+  fields.setText(QStringLiteral("rzstspn3"),
+                 captions(done).arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+}
 
 void tshowinf::ShowReceiveStatus(const QString& text) {
   fields_.setText(QStringLiteral("rzstspn2"), QStringLiteral("receive data status:") + text);

@@ -2,9 +2,15 @@
 // Status-bar helpers: the progress pane rzstspn2 and the progress bar pb1.
 #include <QString>
 
+#include "base/captionset.h"
+
 namespace gx {
 
 class FieldAccess;
+
+// rzstspn3 := the done text (TxtFileSaved, TxtFileLoaded) with the file's full
+// path: the box that says it is done goes, the pane keeps where the file is.
+void ShowFileDone(FieldAccess& fields, const Captions& captions, Txt done, const QString& path);
 
 class tshowinf {
  public:

@@ -115,8 +115,18 @@ struct Number {
   QString fault;
 };
 
-Number numberOf(const QString& text, Enc enc, const QString& caption, Lang lang) {
-  const int max = enc == Enc::U16 ? 0xFFFF : 0xFF;
+// What the field's bytes hold, narrowed to what its hint states ("0-999"):
+// the gateway takes a byte-sized 50 where its caption promises 1 to 9, and
+// the user would learn of it only from the gateway's behaviour.
+StatedRange allowedRange(Enc enc, std::optional<StatedRange> stated) {
+  StatedRange r{0, enc == Enc::U16 ? 0xFFFF : 0xFF};
+  if (stated) r = {std::max(r.low, stated->low), std::min(r.high, stated->high)};
+  return r;
+}
+
+// Empty text is no value the user gave: it keeps its meaning (0, or the
+// empty mark) whatever the hint states.
+Number numberOf(const QString& text, Enc enc, const QString& caption, StatedRange allowed, Lang lang) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return {enc == Enc::Octets ? kOctetEmpty : 0, {}};
   bool ok = false;
@@ -124,13 +134,13 @@ Number numberOf(const QString& text, Enc enc, const QString& caption, Lang lang)
   if (!ok)
     return {0, inLang(lang, "%1: \"%2\" 不是数字, 允许范围 %3 到 %4", "%1: \"%2\" is not a number; allowed %3 to %4")
                    .arg(caption, text)
-                   .arg(0)
-                   .arg(max)};
-  if (v < 0 || v > max)
+                   .arg(allowed.low)
+                   .arg(allowed.high)};
+  if (v < allowed.low || v > allowed.high)
     return {0, inLang(lang, "%1: %2 超出范围, 允许范围 %3 到 %4", "%1: %2 is out of range; allowed %3 to %4")
                    .arg(caption, t)
-                   .arg(0)
-                   .arg(max)};
+                   .arg(allowed.low)
+                   .arg(allowed.high)};
   if (enc == Enc::Octets && v == kOctetEmpty)
     return {0, inLang(lang, "%1: 251 是网关表示空白的标记, 不能使用; 允许范围 0 到 255 (251 除外), 或留空",
                       "%1: 251 is the gateway's mark for an empty part and cannot be used; allowed 0 to 255 except "
@@ -139,8 +149,14 @@ Number numberOf(const QString& text, Enc enc, const QString& caption, Lang lang)
   return {int(v), {}};
 }
 
+Number numberOf(const FieldAccess& fields, const ImageField& f, int i, Lang lang) {
+  const QString name = nameOf(f.names[size_t(i)]);
+  return numberOf(fields.text(name), f.enc, captionOf(fields, f, i, lang),
+                  allowedRange(f.enc, fields.statedRange(name)), lang);
+}
+
 int numberOrThrow(const FieldAccess& fields, const ImageField& f, int i, Lang lang) {
-  const Number n = numberOf(fields.text(nameOf(f.names[size_t(i)])), f.enc, captionOf(fields, f, i, lang), lang);
+  const Number n = numberOf(fields, f, i, lang);
   if (!n.fault.isEmpty()) throw ConversionError(n.fault);
   return n.value;
 }
@@ -271,7 +287,7 @@ QString CheckNumbers(const FieldAccess& fields, Lang lang) {
     for (const ImageField& f : kImage) {
       if (f.group != g || (f.enc != Enc::U16 && f.enc != Enc::U8 && f.enc != Enc::Octets)) continue;
       for (int i = 0; i < (f.enc == Enc::Octets ? 4 : 1); ++i) {
-        const Number n = numberOf(fields.text(nameOf(f.names[size_t(i)])), f.enc, captionOf(fields, f, i, lang), lang);
+        const Number n = numberOf(fields, f, i, lang);
         if (!n.fault.isEmpty()) return n.fault;
       }
     }

@@ -7,6 +7,7 @@
 #include "base/atomicfile.h"
 #include "base/captionset.h"
 #include "base/fields.h"
+#include "engine/showinf.h"
 #include "params/image.h"
 #include "profiles/xmlc.h"
 #include "profiles/xmldoc.h"
@@ -106,7 +107,9 @@ void txmlc::SaveGatewayProfile() {
   const QString path = dialogs_.saveFile(title("导出配置文件", "Export Gateway Profile", folder),
                                          folder + QLatin1Char('/') + proposed, kFilter);
   if (path.isEmpty()) return;
-  if (WriteProfile(path, bytes)) dialogs_.messageBox(kSaveComplete);
+  if (!WriteProfile(path, bytes)) return;
+  ShowFileDone(fields_, captions_, Txt::TxtFileSaved, path);
+  dialogs_.messageBox(kSaveComplete);
 }
 
 void txmlc::LoadGatewayProfile() {
@@ -168,6 +171,7 @@ void txmlc::LoadGatewayProfile() {
                  .arg(shown, fault)));
     return;
   }
+  ShowFileDone(fields_, captions_, Txt::TxtFileLoaded, path);
   dialogs_.messageBox(kLoadComplete);
 }
 

@@ -9,6 +9,7 @@
 #include "base/codepage.h"
 #include "base/fields.h"
 #include "codec/codec.h"
+#include "engine/showinf.h"
 #include "profiles/profilecommands.h"
 
 namespace gx::profiles {
@@ -180,7 +181,9 @@ void txmlc::SaveTerminalProfile() {
       dialogs_.saveFile(title("导出终端配置信息", "Export KX-TH setting as XML", folder),
                         folder + QLatin1Char('/') + proposed, QString::fromLatin1(profiles::kProfileFilter));
   if (path.isEmpty()) return;
-  if (WriteProfile(path, bytes)) dialogs_.messageBox(captions_(Txt::MsgProfileSaved));
+  if (!WriteProfile(path, bytes)) return;
+  ShowFileDone(fields_, captions_, Txt::TxtFileSaved, path);
+  dialogs_.messageBox(captions_(Txt::MsgProfileSaved));
 }
 
 void txmlc::LoadTerminalProfile() {
@@ -220,6 +223,7 @@ void txmlc::LoadTerminalProfile() {
     return;
   }
   profiles::ApplyTerminalProfile(settings, fields_);
+  ShowFileDone(fields_, captions_, Txt::TxtFileLoaded, path);
   dialogs_.messageBox(captions_(Txt::MsgProfileLoaded));
 }
 

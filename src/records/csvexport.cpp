@@ -6,6 +6,7 @@
 #include "base/captionset.h"
 #include "base/codepage.h"
 #include "base/fields.h"
+#include "engine/showinf.h"
 
 namespace gx {
 
@@ -39,12 +40,12 @@ QByteArray csvBytes(const FieldAccess& fields, const RecordGrid& grid) {
 }
 
 QString proposedName(const RecordGrid& grid, const QDateTime& now) {
-  return QLatin1String(grid.stem) + now.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
+  return QLatin1String(grid.stem) + now.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")) + QStringLiteral(".csv");
 }
 
 }  // namespace records
 
-CsvExport::CsvExport(const FieldAccess& fields, Dialogs& dialogs, const Captions& captions, Now now, AppFolders folders)
+CsvExport::CsvExport(FieldAccess& fields, Dialogs& dialogs, const Captions& captions, Now now, AppFolders folders)
     : fields_(fields), dialogs_(dialogs), captions_(captions), now_(std::move(now)), folders_(std::move(folders)) {}
 
 QString CsvExport::pick(const char* cn, const char* en) const {
@@ -65,7 +66,8 @@ void CsvExport::exportGrid(const records::RecordGrid& grid) {
   // rather than the program's.
   const QString folder = folders_.forSaving();
   const QString title = pick("导出CSV", "Export CSV") + QStringLiteral(" - ") + QDir::toNativeSeparators(folder);
-  const QString path = dialogs_.saveFile(title, folder + QLatin1Char('/') + proposed, QString());
+  const QString path =
+      dialogs_.saveFile(title, folder + QLatin1Char('/') + proposed, QString::fromLatin1(records::kCsvFilter));
   if (path.isEmpty()) return;
 
   const QString why = writeFileAtomically(path, bytes);
@@ -78,6 +80,7 @@ void CsvExport::exportGrid(const records::RecordGrid& grid) {
                                 .arg(shown, why));
     return;
   }
+  ShowFileDone(fields_, captions_, Txt::TxtFileSaved, path);
   dialogs_.messageBox(captions_(Txt::MsgExportSaved));
 }
 

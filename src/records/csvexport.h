@@ -25,8 +25,12 @@ namespace records {
 // counts); cells never written are left out with their comma.
 [[nodiscard]] QByteArray csvBytes(const FieldAccess& fields, const RecordGrid& grid);
 
-// Stem + local time as yyyy-MM-dd_hh-mm-ss, no extension.
+// Stem + local time as yyyy-MM-dd_hh-mm-ss + ".csv": the extension lets the
+// file open with a double click and be listed by "*.csv" dialogs.
 [[nodiscard]] QString proposedName(const RecordGrid& grid, const QDateTime& now);
+
+// What the save dialog offers: CSV files, and any file.
+inline constexpr char kCsvFilter[] = "CSV (*.csv);;ALL (*)";
 
 // "historycsv" beside a program run from the user's own folder, else in
 // the per-user data folder.
@@ -38,7 +42,7 @@ class CsvExport {
  public:
   using Now = std::function<QDateTime()>;
 
-  CsvExport(const FieldAccess& fields, Dialogs& dialogs, const Captions& captions, Now now,
+  CsvExport(FieldAccess& fields, Dialogs& dialogs, const Captions& captions, Now now,
             AppFolders folders = records::standardCsvFolders());
 
   // btn18 and btn42: with nothing read yet says so; otherwise asks where to
@@ -51,7 +55,7 @@ class CsvExport {
   void exportGrid(const records::RecordGrid& grid);
   [[nodiscard]] QString pick(const char* cn, const char* en) const;
 
-  const FieldAccess& fields_;
+  FieldAccess& fields_;
   Dialogs& dialogs_;
   const Captions& captions_;
   Now now_;

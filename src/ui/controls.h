@@ -2,7 +2,9 @@
 // Small widgets the window needs beyond Qt's own.
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QList>
 #include <QPlainTextEdit>
 
 namespace gx {
@@ -19,6 +21,42 @@ class StatusPane : public QLabel {
 
  private:
   uint32_t fill_ = 0xFFFFFFFF;  // none
+};
+
+// Widgets left to right, a new line where the next one would not fit: a row
+// of commands that never hides one behind an overflow menu, whatever the
+// language's captions or the window's width.
+class FlowLayout : public QLayout {
+ public:
+  explicit FlowLayout(QWidget* parent = nullptr) : QLayout(parent) {}
+  ~FlowLayout() override;
+  void addItem(QLayoutItem* item) override { items_.append(item); }
+  [[nodiscard]] int count() const override { return int(items_.size()); }
+  [[nodiscard]] QLayoutItem* itemAt(int i) const override { return items_.value(i); }
+  QLayoutItem* takeAt(int i) override;
+  [[nodiscard]] Qt::Orientations expandingDirections() const override { return {}; }
+  [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+  [[nodiscard]] int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+  // One line of everything; at least the widest widget.
+  [[nodiscard]] QSize sizeHint() const override;
+  [[nodiscard]] QSize minimumSize() const override;
+  void setGeometry(const QRect& rect) override;
+
+ private:
+  [[nodiscard]] int gap() const;
+  // Places the widgets inside rect when asked; the height they take.
+  int arrange(const QRect& rect, bool place) const;
+  QList<QLayoutItem*> items_;
+};
+
+// A hint after a field ("seconds(Range 0-65535 seconds,...)"): one line
+// where there is room, wrapped rather than cut where the window is narrow.
+class HintLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit HintLabel(QWidget* parent = nullptr);
+  [[nodiscard]] QSize sizeHint() const override;
+  [[nodiscard]] QSize minimumSizeHint() const override;
 };
 
 // An edit whose length limit, in device bytes, binds the user's typing only:

@@ -14,12 +14,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -64,7 +64,8 @@ QStringList itemList(const char* s) {
   return utf8(s).split(QLatin1Char('|'));
 }
 
-QWidget* makeControl(const ui::ControlDef& d, WidgetFields& fields) {
+// hint: a label that follows a field on its line.
+QWidget* makeControl(const ui::ControlDef& d, WidgetFields& fields, bool hint = false) {
   QWidget* w = nullptr;
   switch (d.kind) {
     case Kind::Button:
@@ -76,6 +77,8 @@ QWidget* makeControl(const ui::ControlDef& d, WidgetFields& fields) {
       e->setTypedMax(d.max);
       e->setReadOnly(d.kind == Kind::ReadOnlyEdit);
       if (d.text) e->setText(utf8(d.text));
+      // A long free text (a description) shows a good part of itself, not a dozen characters.
+      if (d.max > 40) e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 40);
       w = e;
       break;
     }
@@ -104,6 +107,10 @@ QWidget* makeControl(const ui::ControlDef& d, WidgetFields& fields) {
       break;
     }
     case Kind::Label: {
+      if (hint) {
+        w = new HintLabel;
+        break;
+      }
       auto* l = new QLabel;
       // A note of several lines wraps inside its group instead of running past the page's edge.
       auto manyLines = [](const char* t) { return t && std::strstr(t, "\xC2\xA6"); };
@@ -202,7 +209,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::build() {
-  setFixedSize(1240, 760);
+  // Opens at this size; a smaller screen (1024 x 768) still shows every command.
+  resize(kDefaultSize);
+  setMinimumSize(kSmallestSize);
   buildToolbar();
   auto* central = new QWidget;
   auto* row = new QHBoxLayout(central);
@@ -219,19 +228,22 @@ void TForm1::build() {
 }
 
 void TForm1::buildToolbar() {
-  auto* bar = new QToolBar;
+  // The commands wrap onto a second line rather than hide behind an overflow
+  // button: the English captions need more than the window's width.
+  auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("RzToolbar1"));
-  bar->setMovable(false);
-  bar->setFloatable(false);
-  addToolBar(Qt::TopToolBarArea, bar);
+  auto* flow = new FlowLayout(bar);
+  flow->setContentsMargins(4, 3, 4, 3);
+  flow->setSpacing(3);
+  setMenuWidget(bar);
   for (const ui::ControlDef& d : ui::shellControls()) {
     if (qstrcmp(d.parent, "RzToolbar1") != 0) continue;
     QWidget* w = makeControl(d, fields_);
     if (d.name == std::string_view("cbb114")) w->setMinimumWidth(130);
     if (d.name == std::string_view("RzEdit15")) w->setFixedWidth(52);
     fields_.add(w);
-    bar->addWidget(w);
     if (d.hidden) w->hide();
+    flow->addWidget(w);
   }
 }
 
@@ -275,7 +287,22 @@ void TForm1::buildPages() {
     const ui::PageDef& p = pages[i];
     auto* page = new Page;
     page->setObjectName(QString::fromLatin1(p.name));
-    new QGridLayout(page);
+    // The page's fields stand in a scrolling body: a window smaller than a
+    // page's fields need scrolls to them instead of squeezing them until
+    // their captions are cut.
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    // No stop of its own for Tab: the fields inside take the focus, and it
+    // scrolls to the one that has it.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* body = new QWidget;
+    new QGridLayout(body);
+    scroll->setWidget(body);
+    column->addWidget(scroll);
+    pageBodies_.push_back(body);
     // Captions of the caption set come with the first pass. A visible tab is
     // measured as it is added, so texts are set once it is hidden or captioned.
     const int index = pages_->addTab(page, QString());
@@ -289,6 +316,7 @@ void TForm1::buildPages() {
     pageOf.insert(page->objectName(), int(i));
   }
   // Containers come before their rows in the tables, so one walk finds every control's page.
+  Q_ASSERT(pageBodies_.size() == pages.size());
   pageRows_.assign(pages.size(), {});
   pageMade_.assign(pages.size(), false);
   for (const std::span<const ui::ControlDef> table : ui::controlTables()) {
@@ -315,12 +343,31 @@ void TForm1::makePage(int index) {
   if (index < 0 || size_t(index) >= pageMade_.size() || pageMade_[size_t(index)]) return;
   pageMade_[size_t(index)] = true;
   QWidget* page = pages_->widget(index);
-  QHash<QWidget*, QList<int>> nextColumn;  // per container: next free column of each line
+  QWidget* body = pageBodies_[size_t(index)];
+  QHash<QWidget*, QList<int>> nextColumn;      // per container: next free column of each line
+  QHash<QWidget*, QHash<int, Kind>> lastKind;  // per container: the kind last placed on each line
+  QSet<QWidget*> growing;                      // shown grids and the containers that hold them
   for (const ui::ControlDef* d : pageRows_[size_t(index)]) {
     QWidget* host = fields_.findMade(QString::fromLatin1(d->parent));
+    if (host == page) host = body;
     Q_ASSERT_X(host && qobject_cast<QGridLayout*>(host->layout()), d->name, "parent must come first");
     if (!host) continue;
-    QWidget* w = makeControl(*d, fields_);
+    const auto before = lastKind[host].constFind(d->line);
+    const bool hint = d->kind == Kind::Label && before != lastKind[host].cend() &&
+                      (*before == Kind::Edit || *before == Kind::ReadOnlyEdit || *before == Kind::Combo ||
+                       *before == Kind::ListCombo || *before == Kind::TimeEdit || *before == Kind::DateEdit);
+    lastKind[host][d->line] = d->kind;
+    QWidget* w = makeControl(*d, fields_, hint);
+    if (d->kind == Kind::Grid && !d->hidden) {
+      // A grid in a hidden container takes no room.
+      auto hidden = [](const QWidget* c) {
+        return c->testAttribute(Qt::WA_WState_ExplicitShowHide) && c->testAttribute(Qt::WA_WState_Hidden);
+      };
+      QList<QWidget*> chain{w};
+      for (QWidget* c = host; c && c != body; c = c->parentWidget()) chain << c;
+      if (std::none_of(chain.begin() + 1, chain.end(), hidden))
+        for (QWidget* c : chain) growing.insert(c);
+    }
     // Hidden before it has a parent: hiding it later would re-run the layout of its container.
     if (d->hidden) w->hide();
     auto* grid = static_cast<QGridLayout*>(host->layout());
@@ -332,17 +379,29 @@ void TForm1::makePage(int index) {
     if (captionsApplied_) applyCaption(*d, w, captions_.lang());
   }
   // Rows and columns keep their natural size; the spare room goes below and to
-  // the right, except where a wrapping note may take the whole width.
+  // the right, except where a wrapping note may take the whole width. A grid
+  // of records or terminals takes the spare room itself, growing with the window.
   for (auto it = nextColumn.cbegin(); it != nextColumn.cend(); ++it) {
     auto* grid = static_cast<QGridLayout*>(it.key()->layout());
+    bool grows = false;
+    for (int i = 0; i < grid->count(); ++i) {
+      if (!growing.contains(grid->itemAt(i)->widget())) continue;
+      int row = 0, column = 0, rows = 0, columns = 0;
+      grid->getItemPosition(i, &row, &column, &rows, &columns);
+      grid->setRowStretch(row + rows - 1, 1);
+      grid->setColumnStretch(column + columns - 1, 1);
+      grows = true;
+    }
+    if (grows) continue;
     grid->setRowStretch(grid->rowCount(), 1);
     const auto labels = it.key()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-    if (std::none_of(labels.begin(), labels.end(), [](const QLabel* l) { return l->wordWrap(); }))
+    if (std::none_of(labels.begin(), labels.end(),
+                     [](const QLabel* l) { return l->wordWrap() && !qobject_cast<const HintLabel*>(l); }))
       grid->setColumnStretch(grid->columnCount(), 1);
   }
   // A page made while it is on screen shows its controls at once, not after the next event.
   if (page->isVisible())
-    for (QWidget* c : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* c : body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (!c->testAttribute(Qt::WA_WState_ExplicitShowHide)) c->show();
   fields_.pageMade(index);
 }
@@ -365,6 +424,8 @@ void TForm1::buildStatusBar() {
     fields_.add(w);
     const std::string_view n = d.name;
     if (n == "Label18" || n == "Label17") {
+      // Apart from each other and off the window's edge; their tooltips say what they count.
+      w->setContentsMargins(6, 0, 6, 0);
       bar->addPermanentWidget(w);
     } else {
       const int stretch = (n == "rzstspn2" || n == "rzstspn3") ? 3 : (n == "rzstspn1" ? 1 : 0);
@@ -410,6 +471,8 @@ void TForm1::PlaceCentred() {
   const QScreen* screen = this->screen();
   if (!screen) return;
   const QRect free = screen->availableGeometry();
+  const QSize decoration = frameGeometry().size() - size();
+  resize(size().boundedTo(free.size() - decoration).expandedTo(minimumSize()));
   QRect frame = frameGeometry();
   frame.moveCenter(free.center());
   // The title bar stays on screen even when the window does not fit.

@@ -20,6 +20,10 @@ class CommForm;
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
+  // The size the window opens at, and the least it keeps everything on the main path whole at.
+  static constexpr QSize kDefaultSize{1240, 760};
+  static constexpr QSize kSmallestSize{1024, 700};
+
   // languageName: the English name of the system language, as the start-up sees it.
   TForm1(Captions& captions, const QString& languageName, QWidget* parent = nullptr);
   ~TForm1() override;
@@ -33,7 +37,8 @@ class TForm1 : public QMainWindow {
 
   void ShowPage(const QString& page);
   void RefreshTitleAndStatus();
-  // Centred on the screen's free area; a screen smaller than the window gets its top left corner.
+  // Centred on the screen's free area, made smaller to fit it down to the
+  // smallest size; a screen smaller still gets the window's top left corner.
   void PlaceCentred();
   void ApplyChineseCaptions() { ApplyCaptions(Lang::Chinese); }
   void ApplyEnglishCaptions() { ApplyCaptions(Lang::English); }
@@ -71,6 +76,7 @@ class TForm1 : public QMainWindow {
   bool chinese_captions = false;
   std::vector<std::vector<const ui::ControlDef*>> pageRows_;  // each page's rows, in table order
   std::vector<bool> pageMade_;
+  std::vector<QWidget*> pageBodies_;  // each page's scrolling body, where its rows stand
   bool captionsApplied_ = false;
 };
 

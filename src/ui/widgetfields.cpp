@@ -35,6 +35,12 @@ void setProgress(QProgressBar* p, int value) {
 
 }  // namespace
 
+std::optional<StatedRange> WidgetFields::statedRange(const QString& name) const {
+  const auto it = ui::statedRanges().constFind(name);
+  if (it == ui::statedRanges().cend()) return std::nullopt;
+  return *it;
+}
+
 QString WidgetFields::fieldCaption(const QString& name) const {
   const QString beside = ui::captionBeside().value(name);
   if (beside.isEmpty()) return name;

@@ -76,6 +76,7 @@ class WidgetFields final : public FieldAccess {
   void endGridUpdate(const QString& grid) override;
   void processEvents() override;
   QString fieldCaption(const QString& name) const override;
+  std::optional<StatedRange> statedRange(const QString& name) const override;
 
   // A grid's column by its component name, or -1.
   static int columnOf(const QAbstractItemModel* model, const QString& column);

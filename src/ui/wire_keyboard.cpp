@@ -34,6 +34,7 @@ struct Described {
   const char* name;
   Texts accessibleName;  // nullptr: the control's caption names it
   Texts description;
+  bool tip = false;  // the description is its tooltip too
 };
 const Described kDescribed[] = {
     {"cbb114",
@@ -44,6 +45,18 @@ const Described kDescribed[] = {
     {"grdTraffic",
      {"通信记录", "Traffic"},
      {"发送和接收的每一帧和文本行", "Every frame and text line sent and received"}},
+    // The two counters at the right end of the status bar, which show nothing but a number.
+    {"Label18",
+     {"终端读取无应答计数", "Terminal read wait"},
+     {"读取全部终端时, 连续无应答的 1.2 秒周期数; 到 2 即按超时处理",
+      "Reading all terminals: 1.2-second periods in a row without an answer; at 2 the read times out"},
+     true},
+    {"Label17",
+     {"记录读取无应答计数", "Record read wait"},
+     {"读取历史或报警记录时, 连续无应答的 1.2 秒周期数; 到 3 即重发请求",
+      "Reading history or alarm records: 1.2-second periods in a row without an answer; at 3 the request is sent "
+      "again"},
+     true},
 };
 
 QString text(const Texts& t, Lang lang) {
@@ -69,6 +82,7 @@ QString tooltipOf(const ToolbarKey& k, Lang lang) {
 void describe(QWidget* w, const Described& d, Lang lang) {
   if (d.accessibleName[0]) w->setAccessibleName(text(d.accessibleName, lang));
   w->setAccessibleDescription(text(d.description, lang));
+  if (d.tip) w->setToolTip(text(d.description, lang));
 }
 
 void describeToolbar(WidgetFields& fields, Lang lang) {

@@ -14,6 +14,7 @@
 #include "base/atomicfile.h"
 #include "base/fields.h"
 #include "engine/commform.h"
+#include "engine/showinf.h"
 #include "records/csvexport.h"
 #include "ui/tform1.h"
 #include "ui/trafficmodel.h"
@@ -33,6 +34,8 @@ void fillChoices(QWidget* w, const QStringList& items) {
   if (!box) return;
   const int index = qMax(0, box->currentIndex());
   const QSignalBlocker quiet(box);
+  // As wide as its longest item in the language in force, so no choice is cut.
+  box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   box->clear();
   box->addItems(items);
   box->setCurrentIndex(index < items.size() ? index : 0);
@@ -99,6 +102,7 @@ void exportCsv(CommForm& comm, const TrafficModel& model) {
                           .arg(shown, why));
     return;
   }
+  ShowFileDone(comm.fields, c, Txt::TxtFileSaved, path);
   comm.dialogs.messageBox(c(Txt::MsgExportSaved));
 }
 

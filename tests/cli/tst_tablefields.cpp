@@ -61,11 +61,27 @@ struct Cli {
                 [this](const std::function<bool()>& done, int ms) { return advanceUntil(clock, done, ms); }) {}
 };
 
+// A number whose hint states a range holds one inside it, as a gateway's
+// does: a write refuses any other before sending. Random ones, or the
+// lowest without a generator.
+QByteArray withinStatedRanges(QByteArray image, QRandomGenerator* random) {
+  for (const params::ImageField& f : params::imageFields()) {
+    if (f.enc != params::Enc::U8 && f.enc != params::Enc::U16) continue;
+    const auto range = ui::statedRanges().constFind(QString::fromLatin1(f.names[0]));
+    if (range == ui::statedRanges().cend()) continue;
+    const int top = std::min(range->high, f.enc == params::Enc::U8 ? 0xFF : 0xFFFF);
+    const int v = random ? int(random->bounded(range->low, top + 1)) : range->low;
+    image[f.offset] = char(v & 0xFF);
+    if (f.enc == params::Enc::U16) image[f.offset + 1] = char(v >> 8);
+  }
+  return image;
+}
+
 QByteArray imageOfSeed(quint32 seed) {
   QByteArray image(int(params::kImageSize), '\0');
   QRandomGenerator random(seed);
   for (char& b : image) b = char(random.bounded(256));
-  return image;
+  return withinStatedRanges(image, &random);
 }
 
 }  // namespace
@@ -190,7 +206,7 @@ class TstTableFields : public QObject {
     }
     Window window(lang);
     Cli cli(lang);
-    const QByteArray blank(int(params::kImageSize), '\0');
+    const QByteArray blank = withinStatedRanges(QByteArray(int(params::kImageSize), '\0'), nullptr);
     window.gateway.write(0, blank);
     cli.gateway.write(0, blank);
 

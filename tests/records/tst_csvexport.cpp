@@ -141,12 +141,15 @@ class TstCsvExport : public QObject {
     QCOMPARE(r.dialogs.take(), QStringLiteral("save:Export CSV - ") + QDir::toNativeSeparators(r.folders.program));
     QCOMPARE(r.dialogs.take(), QStringLiteral("box:save complete"));
     QVERIFY(r.dialogs.shown.empty());
+    // Where the file went stays in sight after the box.
+    QCOMPARE(r.fields.text(QStringLiteral("rzstspn3")),
+             QStringLiteral("save complete: ") + QDir::toNativeSeparators(target));
     QVERIFY(QFileInfo(r.folders.program).isDir());  // made with its parents
     QCOMPARE(readAll(target), QByteArray("1,7,25/12/30 3:12:40,ON,4,21,1,3.2,-8.5,70.2,\r\n2,-,\r\n"));
     QCOMPARE(gx::records::proposedName(kAlarmGrid, QDateTime(QDate(2024, 5, 7), QTime(9, 3, 5))),
-             QStringLiteral("AlarmRecord_CSV2024-05-07_09-03-05"));
+             QStringLiteral("AlarmRecord_CSV2024-05-07_09-03-05.csv"));
     QCOMPARE(gx::records::proposedName(kHistoryGrid, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58))),
-             QStringLiteral("hisinf_CSV2024-12-31_23-59-58"));
+             QStringLiteral("hisinf_CSV2024-12-31_23-59-58.csv"));
   }
 
   // The folder and name the dialog starts with.
@@ -170,8 +173,9 @@ class TstCsvExport : public QObject {
     CsvExport(
         r.fields, asking, r.captions, [] { return QDateTime(QDate(2024, 5, 7), QTime(9, 3, 5)); }, r.folders)
         .ExportAlarmCsv();
-    QCOMPARE(asking.folder, r.folders.program + QStringLiteral("/AlarmRecord_CSV2024-05-07_09-03-05"));
-    QVERIFY(asking.filter.isEmpty());  // no filter, no extension added
+    QCOMPARE(asking.folder, r.folders.program + QStringLiteral("/AlarmRecord_CSV2024-05-07_09-03-05.csv"));
+    // CSV files first, and every file for a name of the user's own.
+    QCOMPARE(asking.filter, QStringLiteral("CSV (*.csv);;ALL (*)"));
   }
 
   void nothingReadSaysNoRecord_data() {

@@ -1,6 +1,7 @@
 // Every table that names controls by string names controls the window has,
 // and a name that is no control is reported instead of doing nothing.
 #include <QTest>
+#include <cstring>
 
 #include "engine/commform.h"
 #include "params/homepage.h"
@@ -44,6 +45,76 @@ class TstFieldNames : public QObject {
     for (const QString& n : names)
       if (!ui::windowFieldNames().contains(n)) bad << n;
     QVERIFY2(bad.isEmpty(), qPrintable(QStringLiteral("no such control: ") + bad.join(QStringLiteral(", "))));
+  }
+
+  // The range a hint states, in the forms the window's hints write it.
+  void rangeInCaption_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");  // -1: no range stated
+    QTest::newRow("minutes") << "Minutes(range:0-999,=0:Send immediately,=999 stands for not send,default 0)" << 0
+                             << 999;
+    QTest::newRow("tilde") << "(1~9times,default 3)" << 1 << 9;
+    QTest::newRow("Chinese") << "1-9次；默认:3" << 1 << 9;
+    QTest::newRow("default first") << "(default 1,rangge 1-99)" << 1 << 99;
+    QTest::newRow("default first, Chinese") << "(默认1；范围1-99)" << 1 << 99;
+    QTest::newRow("full-width brackets") << "（0-65536）" << 0 << 65536;
+    QTest::newRow("full-width tilde") << "(0～9999秒)" << 0 << 9999;
+    QTest::newRow("one number") << "(max.60 characters)" << 0 << -1;
+    QTest::newRow("no number") << "Tick for HEX format" << 0 << -1;
+    QTest::newRow("backwards") << "(9-1)" << 0 << -1;
+  }
+  void rangeInCaption() {
+    QFETCH(QString, caption);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    const std::optional<StatedRange> r = ui::rangeInCaption(caption);
+    if (high < 0) {
+      QVERIFY2(!r, qPrintable(caption));
+      return;
+    }
+    QVERIFY2(r, qPrintable(caption));
+    QCOMPARE(r->low, low);
+    QCOMPARE(r->high, high);
+  }
+
+  // The numbers of the parameter image whose hint states a range, as the
+  // tables lay them out; the hints of both languages agree.
+  void statedRangesOfTheImage() {
+    const QHash<QString, StatedRange> expected{
+        {QStringLiteral("RzEdit4"), {0, 65536}},  {QStringLiteral("edt32"), {0, 999}},
+        {QStringLiteral("edt72"), {0, 65535}},    {QStringLiteral("RzEdit29"), {1, 9}},
+        {QStringLiteral("RzEdit41"), {1, 9}},     {QStringLiteral("RzEdit72"), {1, 99}},
+        {QStringLiteral("RzEdit17"), {0, 65535}}, {QStringLiteral("RzEdit18"), {0, 65535}},
+        {QStringLiteral("RzEdit30"), {0, 65535}}, {QStringLiteral("RzEdit28"), {0, 65535}},
+        {QStringLiteral("RzEdit42"), {0, 65535}}, {QStringLiteral("RzEdit35"), {0, 65535}},
+        {QStringLiteral("RzEdit40"), {0, 65535}}, {QStringLiteral("edt111"), {0, 65535}},
+    };
+    QHash<QString, StatedRange> got;
+    for (const params::ImageField& f : params::imageFields()) {
+      if (f.enc != params::Enc::U8 && f.enc != params::Enc::U16) continue;
+      const QString n = QString::fromLatin1(f.names[0]);
+      if (const auto it = ui::statedRanges().constFind(n); it != ui::statedRanges().cend()) got.insert(n, *it);
+    }
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+      QVERIFY2(got.contains(it.key()), qPrintable(it.key()));
+      QVERIFY2(
+          got.value(it.key()) == it.value(),
+          qPrintable(
+              QStringLiteral("%1: %2-%3").arg(it.key()).arg(got.value(it.key()).low).arg(got.value(it.key()).high)));
+    }
+    QVERIFY2(got.size() == expected.size(), qPrintable(QStringList(got.keys()).join(QLatin1Char(' '))));
+
+    // Each hint beside a field states the same range in Chinese and English.
+    for (const std::span<const ui::ControlDef> table : ui::controlTables())
+      for (const ui::ControlDef& d : table) {
+        // Notes of several lines explain more than one field; hints are one line.
+        if (d.kind != ui::Kind::Label || !d.caption[0] || !d.caption[1] || std::strstr(d.caption[0], "\xC2\xA6"))
+          continue;
+        const auto cn = ui::rangeInCaption(QString::fromUtf8(d.caption[0]));
+        const auto en = ui::rangeInCaption(QString::fromUtf8(d.caption[1]));
+        QVERIFY2(cn == en, d.name);
+      }
   }
 
   // Start-up, the wiring and every page being made use known names only.

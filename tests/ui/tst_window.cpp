@@ -272,6 +272,46 @@ class TstWindow : public QObject {
       QCOMPARE(frame.top(), free.top());
   }
 
+  // The record, terminal and traffic grids take the room a bigger window
+  // gives them, rather than leaving it empty below and beside them.
+  void gridsGrowWithTheWindow_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("history") << "TabSheet11"
+                             << "cxgrdtb_HistryRecord";
+    QTest::newRow("alarms") << "rztbsht_alarmRecord"
+                            << "cxgrdtb_AlarmRecord";
+    QTest::newRow("terminal list") << "TabSheet5"
+                                   << "testview_congji2";
+    QTest::newRow("KX-TH registers") << "rztbsht_slave2"
+                                     << "tableView_slave2";
+    QTest::newRow("traffic") << "TabSheetTraffic"
+                             << "grdTraffic";
+  }
+  void gridsGrowWithTheWindow() {
+    QFETCH(QString, page);
+    QFETCH(QString, grid);
+    App a(QStringLiteral("English"));
+    TForm1& w = a.app.form1();
+    w.ShowPage(page);
+    auto settle = [&w](QSize size) {
+      w.resize(size);
+      w.show();
+      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+      QCOMPARE(w.size(), size);
+    };
+    settle(TForm1::kDefaultSize);
+    QWidget* g = w.fields().find(grid);
+    const QSize small = g->size();
+    settle(TForm1::kDefaultSize + QSize(300, 300));
+    QVERIFY2(g->width() >= small.width() + 250 && g->height() >= small.height() + 250,
+             qPrintable(QStringLiteral("%1x%2 became %3x%4")
+                            .arg(small.width())
+                            .arg(small.height())
+                            .arg(g->width())
+                            .arg(g->height())));
+  }
+
   void componentNamesAreUnique() {
     QSet<QString> names;
     auto add = [&](const char* n) {

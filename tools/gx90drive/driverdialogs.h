@@ -20,8 +20,12 @@ class DriverDialogs final : public Dialogs {
   bool askYesNo(const QString& text) override { return answer(text, QStringLiteral("yes")); }
   bool askOkCancel(const QString& text) override { return answer(text, QStringLiteral("ok")); }
 
-  QString openFile(const QString& title, const QString&, const QString&) override { return file(title); }
-  QString saveFile(const QString& title, const QString&, const QString&) override { return file(title); }
+  QString openFile(const QString& title, const QString& proposed, const QString& filter) override {
+    return file(title, proposed, filter);
+  }
+  QString saveFile(const QString& title, const QString& proposed, const QString& filter) override {
+    return file(title, proposed, filter);
+  }
   // Recorded as the title and a "[x] caption" / "[ ] caption" line per box.
   std::optional<QList<bool>> askChecks(const QString& title, const QStringList& captions,
                                        const QList<bool>& states) override {
@@ -36,10 +40,13 @@ class DriverDialogs final : public Dialogs {
   std::deque<QString> replies;                          // yes, no, ok, cancel
   std::deque<QString> files;                            // a path, or empty for cancel
   std::deque<std::optional<QList<bool>>> checkReplies;  // box states, or nothing for cancel
+  QString lastProposed, lastFilter;                     // the last file dialog's starting path and filters
 
  private:
-  QString file(const QString& title) {
+  QString file(const QString& title, const QString& proposed, const QString& filter) {
     shown.push_back({QStringLiteral("file"), title});
+    lastProposed = proposed;
+    lastFilter = filter;
     if (files.empty()) return {};
     const QString f = files.front();
     files.pop_front();

@@ -10,9 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -276,6 +279,59 @@ uint addressArg(const QString& s) {
 }
 
 QString zeroOne(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+QString nameOf(const QWidget* w) {
+  return w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className()) : w->objectName();
+}
+
+// Why a user does not see the control whole, or empty when it is: hidden
+// (an overflow menu, a page not in front), running past one of its
+// containers or the window, or too narrow for its text.
+QString notWhole(QWidget* w) {
+  if (!w->isVisible()) return QStringLiteral("not shown");
+  QRect r = w->rect();
+  for (QWidget* at = w; !at->isWindow(); at = at->parentWidget()) {
+    r.translate(at->pos());
+    if (!at->parentWidget()->rect().contains(r))
+      return QStringLiteral("cut by %1 (%2,%3 %4x%5 in %6x%7)")
+          .arg(nameOf(at->parentWidget()))
+          .arg(r.x())
+          .arg(r.y())
+          .arg(r.width())
+          .arg(r.height())
+          .arg(at->parentWidget()->width())
+          .arg(at->parentWidget()->height());
+  }
+  int needs = 0;
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    // The text, the edit's inner margins and its frame.
+    const QMargins m = e->textMargins();
+    needs = e->fontMetrics().horizontalAdvance(e->text()) + m.left() + m.right() + 8;
+  } else if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap()) {
+    if (l->heightForWidth(l->width()) > l->height())
+      return QStringLiteral("with its text cut: it needs %1 pixels of height, it has %2")
+          .arg(l->heightForWidth(l->width()))
+          .arg(l->height());
+  } else if (auto* box = qobject_cast<QComboBox*>(w)) {
+    // The shown choice within the box's text area, beside the arrow.
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.currentText = box->currentText();
+    const QRect area = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const int text = box->fontMetrics().horizontalAdvance(box->currentText());
+    if (text > area.width())
+      return QStringLiteral("with its text cut: \"%1\" needs %2 pixels, it has %3")
+          .arg(box->currentText())
+          .arg(text)
+          .arg(area.width());
+  } else if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)) {
+    needs = w->sizeHint().width();
+  }
+  if (needs > w->width())
+    return QStringLiteral("with its text cut: it needs %1 pixels, it has %2").arg(needs).arg(w->width());
+  return {};
+}
 
 void Runner::run(const QString& cmd, const QString& rest) {
   for (const Verb& v : verbs()) {
@@ -792,6 +848,36 @@ std::span<const Runner::Verb> Runner::verbs() {
        [](R& r, const Call& c) { r.expectFile(c); }},
       {"expect-file-hex", "PATH OFFSET HEX", "the file's bytes at OFFSET are these",
        [](R& r, const Call& c) { r.expectFileHex(c); }},
+      {"window", "WIDTH HEIGHT", "show the window at this size and lay it out, as a user would see it",
+       [](R& r, const Call& c) {
+         c.need(2);
+         TForm1& form = r.app_->form1();
+         form.resize(intArg(c.a[0]), intArg(c.a[1]));
+         form.show();
+         // Layouts settle in posted events, some only after the ones before them.
+         for (int i = 0; i < 3; ++i) r.pump();
+         if (form.size() != QSize(intArg(c.a[0]), intArg(c.a[1])))
+           throw Failure{QStringLiteral("the window will not take %1 x %2; it is %3 x %4")
+                             .arg(c.a[0], c.a[1])
+                             .arg(form.width())
+                             .arg(form.height())};
+       }},
+      {"expect-whole", "NAME 0|1",
+       "the control is shown, wholly inside its containers and the window, and its text fits (after window)",
+       [](R& r, const Call& c) {
+         c.need(2);
+         const QString why = notWhole(r.widget(c.a[0]));
+         if (zeroOne(why.isEmpty()) != c.a[1])
+           throw Failure{why.isEmpty() ? QStringLiteral("expected %1 cut or hidden, got it whole").arg(c.a[0])
+                                       : QStringLiteral("expected %1 whole, got it %2").arg(c.a[0], why)};
+       }},
+      {"expect-proposed", "NAME", "the last file dialog proposed a file of this name (the path's last part)",
+       [](R& r, const Call& c) {
+         c.need(1);
+         expectEq(QStringLiteral("proposed name"), parseText(c.rest), QFileInfo(r.dialogs_.lastProposed).fileName());
+       }},
+      {"expect-filter", "TEXT", "the last file dialog offered these filters (\";;\" between them)",
+       [](R& r, const Call& c) { expectEq(QStringLiteral("filter"), parseText(c.rest), r.dialogs_.lastFilter); }},
       {"expect-no-file", "PATH", "no file exists at PATH",
        [](R& r, const Call& c) {
          c.need(1);
