@@ -9,3 +9,6 @@ add_dependencies(tst_gx90cli gx90cli gx90sim)
 
 gx_test(tst_options cli/tst_options.cpp)
 target_link_libraries(tst_options PRIVATE gx90cli_lib)
+
+gx_test(tst_session cli/tst_session.cpp)
+target_link_libraries(tst_session PRIVATE gx90cli_lib)
