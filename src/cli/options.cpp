@@ -158,17 +158,19 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
         if (!ok) return fail(in("--terminal 取一个数字, 而不是 %1", "--terminal takes a number, not %1").arg(v));
       }
     } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-      return fail(in("未知选项 %1 (gx90cli --help 列出全部选项)", "unknown option %1 (gx90cli --help lists them)").arg(a));
+      return fail(
+          in("未知选项 %1 (gx90cli --help 列出全部选项)", "unknown option %1 (gx90cli --help lists them)").arg(a));
     } else if (!command) {
       command = findCommand(a);
       if (!command)
-        return fail(in("未知命令 %1 (gx90cli --help 列出全部命令)", "unknown command %1 (gx90cli --help lists them)")
-                        .arg(a));
+        return fail(
+            in("未知命令 %1 (gx90cli --help 列出全部命令)", "unknown command %1 (gx90cli --help lists them)").arg(a));
     } else {
       positional << a;
     }
   }
-  if (!command) return fail(in("没有给出命令 (gx90cli --help 列出全部命令)", "no command given (gx90cli --help lists them)"));
+  if (!command)
+    return fail(in("没有给出命令 (gx90cli --help 列出全部命令)", "no command given (gx90cli --help lists them)"));
   o.command = command->command;
   const QString cmd = QString::fromLatin1(command->name);
   const QString fileOption = QString::fromLatin1(command->fileOption ? command->fileOption : "");

@@ -139,7 +139,8 @@ Outcome Session::info() {
   const QString what = tr("设备信息", "info");
   Outcome o = judge({}, what);
   if (!o.ok) return o;
-  if (fields_.text(QStringLiteral("RzEdit11")).isEmpty()) return {false, what + QStringLiteral(": ") + stoppedText(), {}};
+  if (fields_.text(QStringLiteral("RzEdit11")).isEmpty())
+    return {false, what + QStringLiteral(": ") + stoppedText(), {}};
   const char* const keys[] = {"model", "version", "imei", "signal"};
   for (int i = 0; i < 4; ++i) o.data.insert(QLatin1String(keys[i]), fields_.text(QString::fromLatin1(edits[i])));
   o.message = tr("%1 %2, IMEI %3, 信号 %4", "%1 %2, IMEI %3, signal %4")

@@ -16,14 +16,16 @@ constexpr uint32_t kGreen = 0x00FF00;
 QString openFailureHint(PortFailure kind, const Captions& captions) {
   switch (kind) {
     case PortFailure::NoPermission:
-      return captions.pick({"当前用户无权使用此串口。Linux 上请把自己加入 dialout 组 (sudo usermod -aG dialout $USER), "
-                            "然后注销并重新登录。",
-                            "This user may not use the port. On Linux, join the dialout group (sudo usermod -aG "
-                            "dialout $USER), then log out and log in again."});
+      return captions.pick(
+          {"当前用户无权使用此串口。Linux 上请把自己加入 dialout 组 (sudo usermod -aG dialout $USER), "
+           "然后注销并重新登录。",
+           "This user may not use the port. On Linux, join the dialout group (sudo usermod -aG "
+           "dialout $USER), then log out and log in again."});
     case PortFailure::InUse:
-      return captions.pick({"另一个程序正在使用此串口 (终端程序、另一个配置工具或 ModemManager): 请关闭它, 然后再打开串口。",
-                            "Another program is using the port (a terminal program, another configuration tool or "
-                            "ModemManager): close it, then open the port again."});
+      return captions.pick(
+          {"另一个程序正在使用此串口 (终端程序、另一个配置工具或 ModemManager): 请关闭它, 然后再打开串口。",
+           "Another program is using the port (a terminal program, another configuration tool or "
+           "ModemManager): close it, then open the port again."});
     case PortFailure::NoSuchPort:
       return captions.pick({"没有这个串口: 请检查串口线或 USB 转换器是否插好, 以及串口名称。",
                             "There is no such port: check that the cable or USB adapter is plugged in, and the "

@@ -85,7 +85,9 @@ bool SimLine::isOpen() const { return session_ != nullptr; }
 
 QString SimLine::errorString() const { return error_; }
 
-void SimLine::setOpenFails(bool fails) { setOpenFailure(fails ? PortFailure::NoSuchPort : std::optional<PortFailure>()); }
+void SimLine::setOpenFails(bool fails) {
+  setOpenFailure(fails ? PortFailure::NoSuchPort : std::optional<PortFailure>());
+}
 
 void SimLine::setOpenFailure(std::optional<PortFailure> failure) {
   openFails_ = failure.has_value();

@@ -256,9 +256,9 @@ class TstGx90Cli : public QObject {
     QTest::newRow("password longer than the device's")
         << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("--password"),
                        QStringLiteral("90681"), QStringLiteral("password")};
-    QTest::newRow("--lang after the mistake") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
-                                                             QStringLiteral("read"), QStringLiteral("--lang"),
-                                                             QStringLiteral("zh")};
+    QTest::newRow("--lang after the mistake")
+        << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("read"), QStringLiteral("--lang"),
+                       QStringLiteral("zh")};
     QTest::newRow("--yes given a value") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
                                                         QStringLiteral("--yes=no"), QStringLiteral("write"),
                                                         QStringLiteral("@profile")};
@@ -370,7 +370,8 @@ class TstGx90Cli : public QObject {
     {
       QFile f(profile);
       QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      f.write(QString(xml).replace(id, QStringLiteral("<1-2-DeviceId>%1</1-2-DeviceId>").arg(oldId.toInt() + 7)).toUtf8());
+      f.write(
+          QString(xml).replace(id, QStringLiteral("<1-2-DeviceId>%1</1-2-DeviceId>").arg(oldId.toInt() + 7)).toUtf8());
     }
     // Latin words left once the ports, paths and field values are taken out.
     const auto english = [this, &profile](QString text) {
@@ -405,8 +406,9 @@ class TstGx90Cli : public QObject {
     const QJsonObject result = jsonOf(r).value(QLatin1String("results")).toArray().at(0).toObject();
     const QDateTime at = QDateTime::fromString(result.value(QLatin1String("time")).toString(), Qt::ISODate);
     QVERIFY2(at.isValid(), qPrintable(r.out));
-    QVERIFY2(result.value(QLatin1String("message")).toString().startsWith(QLatin1String("gateway clock ") +
-                                                                           at.toString(QStringLiteral("yyyy-MM-dd"))),
+    QVERIFY2(result.value(QLatin1String("message"))
+                 .toString()
+                 .startsWith(QLatin1String("gateway clock ") + at.toString(QStringLiteral("yyyy-MM-dd"))),
              qPrintable(r.out));
   }
 

@@ -149,8 +149,7 @@ class TstSession : public QObject {
     c.told.clear();
     const cli::Outcome o = c.session.write(file);
     QCOMPARE(o.ok, yes);
-    const auto question =
-        std::find_if(c.told.begin(), c.told.end(), [](const Cli::Told& t) { return t.question; });
+    const auto question = std::find_if(c.told.begin(), c.told.end(), [](const Cli::Told& t) { return t.question; });
     QVERIFY(question != c.told.end());
     for (auto t = c.told.begin(); t != question; ++t)
       QVERIFY2(!t->text.contains(QLatin1String("writ")), qPrintable(t->text));
@@ -215,8 +214,7 @@ class TstSession : public QObject {
     QCOMPARE(terminal.report(QStringLiteral("A"), at3), QStringLiteral("\rA: 3 of 9 blocks\x1b[K"));
     QCOMPARE(terminal.report(QStringLiteral("B"), other),
              QStringLiteral("\rA: 3 of 9 blocks | B: 1 of 9 blocks\x1b[K"));
-    QCOMPARE(terminal.report(QStringLiteral("A"), at4),
-             QStringLiteral("\rA: 4 of 9 blocks | B: 1 of 9 blocks\x1b[K"));
+    QCOMPARE(terminal.report(QStringLiteral("A"), at4), QStringLiteral("\rA: 4 of 9 blocks | B: 1 of 9 blocks\x1b[K"));
     QCOMPARE(terminal.report(QStringLiteral("B"), step),
              QStringLiteral("\rB: reading the parameters\x1b[K\nA: 4 of 9 blocks | B: 1 of 9 blocks\x1b[K"));
     QCOMPARE(terminal.finish(), QStringLiteral("\n"));

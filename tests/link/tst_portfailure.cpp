@@ -60,7 +60,7 @@ class TstPortFailure : public QObject {
   void fileAccess() {
     QVERIFY(!mayReadWritePort(QStringLiteral("/nonexistent/gx90-port")));
     QVERIFY(!mayReadWritePort(QStringLiteral("gx90-no-such-port")));  // looked up under /dev
-    QVERIFY(mayReadWritePort(QStringLiteral("null")));                 // /dev/null
+    QVERIFY(mayReadWritePort(QStringLiteral("null")));                // /dev/null
   }
 
   // The box keeps its title and the system's reason; the hint follows.

@@ -99,14 +99,14 @@ int main(int argc, char** argv) {
         QMutexLocker lock(&terminalLock);
         say(stderr, progress.report(port, p));
       },
-      canAsk ? std::function<bool(const QString&, const QString&)>([&progress](const QString& port,
-                                                                                const QString& question) {
-        {
-          QMutexLocker lock(&terminalLock);
-          say(stderr, progress.finish());
-        }
-        return askOnTerminal(port, question);
-      })
+      canAsk ? std::function<bool(const QString&, const QString&)>(
+                   [&progress](const QString& port, const QString& question) {
+                     {
+                       QMutexLocker lock(&terminalLock);
+                       say(stderr, progress.finish());
+                     }
+                     return askOnTerminal(port, question);
+                   })
              : std::function<bool(const QString&, const QString&)>());
   say(stderr, progress.finish());
 
