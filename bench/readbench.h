@@ -53,6 +53,7 @@ class TimedLine final : public gx::SerialLine {
   void close() override { inner_->close(); }
   bool isOpen() const override { return inner_->isOpen(); }
   QString errorString() const override { return inner_->errorString(); }
+  gx::PortFailure openFailure() const override { return inner_->openFailure(); }
   void write(const QByteArray& bytes) override {
     const qint64 now = clock_.nsecsElapsed();
     if (lastInNs_ >= 0) {

@@ -13,3 +13,5 @@ target_link_libraries(tst_options PRIVATE gx90cli_lib)
 # The command line's record reads on virtual time.
 gx_test(tst_clireads cli/tst_clireads.cpp)
 target_link_libraries(tst_clireads PRIVATE gx90cli_lib)
+gx_test(tst_session cli/tst_session.cpp)
+target_link_libraries(tst_session PRIVATE gx90cli_lib)

@@ -39,9 +39,22 @@ const CommandDef& defOf(Command c) {
   return kCommands.back();
 }
 
-Parsed fail(const QString& why) { return {std::nullopt, why}; }
-
 QString inLang(Lang lang, const char* cn, const char* en) { return QString::fromUtf8(lang == Lang::Chinese ? cn : en); }
+
+// The language asked for, wherever --lang stands: a mistake before it is
+// told in that language too.
+Lang langAskedFor(const QStringList& args, Lang lang) {
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    QString v;
+    if (args[i] == QLatin1String("--lang") && i + 1 < args.size())
+      v = args[i + 1];
+    else if (args[i].startsWith(QLatin1String("--lang=")))
+      v = args[i].mid(7);
+    if (v == QLatin1String("en")) lang = Lang::English;
+    if (v == QLatin1String("zh")) lang = Lang::Chinese;
+  }
+  return lang;
+}
 
 // Options that stand alone. A value given to one ("--yes=no") is a mistake,
 // not a yes: the value would be dropped and the switch turned on.
@@ -67,8 +80,15 @@ QString CommandName(Command c) { return QString::fromLatin1(defOf(c).name); }
 
 Parsed ParseOptions(const QStringList& args, Lang lang) {
   Options o;
-  o.lang = lang;
+  o.lang = langAskedFor(args, lang);
   const CommandDef* command = nullptr;
+  // A refusal carries what is known of the run by then.
+  const auto fail = [&](const QString& why) {
+    Parsed p{std::nullopt, why, o.lang, args.contains(QLatin1String("--json")), {}};
+    if (command) p.command = QString::fromLatin1(command->name);
+    return p;
+  };
+  const auto in = [&o](const char* cn, const char* en) { return inLang(o.lang, cn, en); };
   QString out, csv;
   QStringList positional;
   for (qsizetype i = 0; i < args.size(); ++i) {
@@ -96,7 +116,8 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
                       .arg(name));
     if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
       o.command = Command::Help;
-      return {o, {}};
+      o.json = args.contains(QLatin1String("--json"));
+      return {o, {}, o.lang, o.json, CommandName(Command::Help)};
     }
     if (name == QLatin1String("--json")) {
       o.json = true;
@@ -111,13 +132,14 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
                name == QLatin1String("--terminal") || name == QLatin1String("--backups")) {
       QString v;
       if (!takeValue(v) || (!inlineValue && v.startsWith(QLatin1String("--"))))
-        return fail(name + QStringLiteral(" needs a value"));
+        return fail(in("%1 需要一个值", "%1 needs a value").arg(name));
       if (name == QLatin1String("--port")) {
-        if (v.trimmed().isEmpty()) return fail(QStringLiteral("--port needs a port name"));
+        if (v.trimmed().isEmpty()) return fail(in("--port 需要串口名称", "--port needs a port name"));
         if (!o.ports.contains(v)) o.ports << v;
       } else if (name == QLatin1String("--password")) {
         // The device compares four characters; a longer text would pass on its first four.
-        if (v.isEmpty() || v.size() > 4) return fail(QStringLiteral("--password takes 1 to 4 characters"));
+        if (v.isEmpty() || v.size() > 4)
+          return fail(in("--password 取 1 到 4 个字符", "--password takes 1 to 4 characters"));
         o.password = v;
       } else if (name == QLatin1String("--lang")) {
         if (v == QLatin1String("en"))
@@ -125,7 +147,7 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
         else if (v == QLatin1String("zh"))
           o.lang = Lang::Chinese;
         else
-          return fail(QStringLiteral("--lang takes en or zh, not ") + v);
+          return fail(in("--lang 取 en 或 zh, 而不是 %1", "--lang takes en or zh, not %1").arg(v));
       } else if (name == QLatin1String("--out")) {
         out = v;
       } else if (name == QLatin1String("--csv")) {
@@ -135,35 +157,40 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
       } else {
         bool ok = false;
         o.terminal = v.toInt(&ok);
-        if (!ok) return fail(QStringLiteral("--terminal takes a number, not ") + v);
+        if (!ok) return fail(in("--terminal 取一个数字, 而不是 %1", "--terminal takes a number, not %1").arg(v));
       }
     } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-      return fail(QStringLiteral("unknown option ") + a + QStringLiteral(" (gx90cli --help lists them)"));
+      return fail(
+          in("未知选项 %1 (gx90cli --help 列出全部选项)", "unknown option %1 (gx90cli --help lists them)").arg(a));
     } else if (!command) {
       command = findCommand(a);
       if (!command)
-        return fail(QStringLiteral("unknown command ") + a + QStringLiteral(" (gx90cli --help lists them)"));
+        return fail(
+            in("未知命令 %1 (gx90cli --help 列出全部命令)", "unknown command %1 (gx90cli --help lists them)").arg(a));
     } else {
       positional << a;
     }
   }
-  if (!command) return fail(QStringLiteral("no command given (gx90cli --help lists them)"));
+  if (!command)
+    return fail(in("没有给出命令 (gx90cli --help 列出全部命令)", "no command given (gx90cli --help lists them)"));
   o.command = command->command;
   const QString cmd = QString::fromLatin1(command->name);
+  const QString fileOption = QString::fromLatin1(command->fileOption ? command->fileOption : "");
   if (!command->fileOption) {
     if (!positional.isEmpty())
-      return fail(cmd + QStringLiteral(" takes no file: ") + positional.join(QLatin1Char(' ')));
-  } else if (command->fileOption[0] == 0) {
-    if (positional.size() != 1) return fail(cmd + QStringLiteral(" takes one profile file"));
+      return fail(in("%1 不带文件: %2", "%1 takes no file: %2").arg(cmd, positional.join(QLatin1Char(' '))));
+  } else if (fileOption.isEmpty()) {
+    if (positional.size() != 1) return fail(in("%1 需要一个配置文件", "%1 takes one profile file").arg(cmd));
     o.file = positional.first();
   } else {
-    if (!positional.isEmpty()) return fail(cmd + QStringLiteral(" takes its file after ") + command->fileOption);
-    o.file = QLatin1String(command->fileOption) == QLatin1String("--csv") ? csv : out;
-    if (o.file.isEmpty()) return fail(cmd + QStringLiteral(" needs ") + command->fileOption + QStringLiteral(" FILE"));
+    if (!positional.isEmpty())
+      return fail(in("%1 的文件写在 %2 之后", "%1 takes its file after %2").arg(cmd, fileOption));
+    o.file = fileOption == QLatin1String("--csv") ? csv : out;
+    if (o.file.isEmpty()) return fail(in("%1 需要 %2 FILE", "%1 needs %2 FILE").arg(cmd, fileOption));
   }
-  if (o.noBackup && !o.backups.isEmpty()) return fail(QStringLiteral("--no-backup and --backups exclude each other"));
-  if (o.command == Command::Time && !o.setClock)
-    return fail(QStringLiteral("time needs --set (sets the gateway clock to this computer's)"));
+  if (o.noBackup && !o.backups.isEmpty())
+    return fail(
+        inLang(o.lang, "--no-backup 和 --backups 不能同时使用", "--no-backup and --backups exclude each other"));
   // With several gateways each file and backup folder is named after its
   // port; two that would share a name are refused before any gateway is touched.
   if (o.ports.size() > 1 && writesPerPort(o.command)) {
@@ -173,10 +200,40 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
                          "--port %1 and --port %2 would share the file and backup folder name \"%3\"")
                       .arg(clash->first, clash->second, clash->label));
   }
-  return {o, {}};
+  return {o, {}, o.lang, o.json, cmd};
 }
 
-QString UsageText() {
+QString UsageText(Lang lang) {
+  if (lang == Lang::Chinese)
+    return QStringLiteral(
+        "用法: gx90cli [选项] 命令 [文件]\n"
+        "\n"
+        "命令:\n"
+        "  ports                 列出本机的串口\n"
+        "  password              验证网关的密码\n"
+        "  info                  型号、版本、IMEI 和信号\n"
+        "  read --out FILE       把参数读入一个网关配置文件\n"
+        "  write FILE            写入一个网关配置文件 (列出改动, 保留备份, 读回核对)\n"
+        "  verify FILE           读取网关, 列出与 FILE 不同的每个字段\n"
+        "  time                  读取网关的时钟\n"
+        "  time --set            把网关的时钟设为本机的时间\n"
+        "  history --csv FILE    把历史记录读入一个 CSV 文件\n"
+        "  alarms --csv FILE     把报警记录读入一个 CSV 文件\n"
+        "  terminals --out FILE  把一个 KX-TH 终端 (--terminal N, 默认 1) 读入终端配置文件\n"
+        "\n"
+        "选项 (写在命令之前或之后):\n"
+        "  --port P              网关的串口; 多次给出即同时处理多个网关\n"
+        "  --password TEXT       设备密码 (默认 9068, 与窗口相同)\n"
+        "  --yes                 写入前不询问\n"
+        "  --backups DIR         write 保存被替换设置的备份的文件夹\n"
+        "                        (默认: 窗口的配置文件夹)\n"
+        "  --no-backup           写入时不保留备份; 不给出时, 备份无法保存的写入会被拒绝\n"
+        "  --lang en|zh          gx90cli 所有消息的语言\n"
+        "  --json                在标准输出上给出一个 JSON 文档, 错误也是\n"
+        "  --help                本说明\n"
+        "\n"
+        "进度写到标准错误, 结果写到标准输出; 只有每个网关都成功时退出码才是 0\n"
+        "(1: 有网关失败; 2: 命令行有错, 没有连接任何网关)。\n");
   return QStringLiteral(
       "usage: gx90cli [options] COMMAND [FILE]\n"
       "\n"
@@ -187,6 +244,7 @@ QString UsageText() {
       "  read --out FILE       read the parameters into a gateway profile\n"
       "  write FILE            write a gateway profile (changes shown, backup kept, read back)\n"
       "  verify FILE           read the gateway and name every field that differs from FILE\n"
+      "  time                  read the gateway clock\n"
       "  time --set            set the gateway clock to this computer's\n"
       "  history --csv FILE    read the history records into a CSV file\n"
       "  alarms --csv FILE     read the alarm records into a CSV file\n"
@@ -200,11 +258,12 @@ QString UsageText() {
       "                        (default: the window's profile folder)\n"
       "  --no-backup           write without keeping a backup; without it a write\n"
       "                        whose backup cannot be saved is refused\n"
-      "  --lang en|zh          language of the gateway's messages\n"
-      "  --json                results as JSON on stdout\n"
+      "  --lang en|zh          language of every message gx90cli writes\n"
+      "  --json                one JSON document on stdout, errors included\n"
       "  --help                this text\n"
       "\n"
-      "Progress goes to stderr, results to stdout; the exit code is 0 only when every gateway succeeded.\n");
+      "Progress goes to stderr, results to stdout; the exit code is 0 only when every gateway succeeded\n"
+      "(1: a gateway failed; 2: a mistake on the command line, no gateway touched).\n");
 }
 
 }  // namespace gx::cli

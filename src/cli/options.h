@@ -28,6 +28,11 @@ struct Options {
 struct Parsed {
   std::optional<Options> options;
   QString error;  // one line when options is empty
+  // What the run was asked for, also when the rest is wrong: the error in
+  // that language, and as JSON when --json was given.
+  Lang lang = Lang::English;
+  bool json = false;
+  QString command;  // the command's name; empty when none was recognised
 };
 
 // args without the program's name; lang is the language when --lang is not given.
@@ -35,6 +40,6 @@ struct Parsed {
 // Whether the command talks to gateways (and so needs --port).
 [[nodiscard]] bool NeedsPort(Command c);
 [[nodiscard]] QString CommandName(Command c);
-[[nodiscard]] QString UsageText();
+[[nodiscard]] QString UsageText(Lang lang);
 
 }  // namespace gx::cli

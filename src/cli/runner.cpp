@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "base/clock.h"
@@ -28,7 +29,7 @@ Outcome RunCommand(Session& s, const Options& o) {
     case Command::Verify:
       return s.verify(o.file);
     case Command::Time:
-      return s.setTime();
+      return o.setClock ? s.setTime() : s.readTime();
     case Command::History:
       return s.history(o.file);
     case Command::Alarms:
@@ -85,7 +86,7 @@ QString backupFolderFor(const Options& o, const QString& label) {
 class PortJob final : public QThread {
  public:
   PortJob(const Options& o, QString port, const QString& label,
-          std::function<void(const QString&, const QString&)> progress,
+          std::function<void(const QString&, const Progress&)> progress,
           std::function<bool(const QString&, const QString&)> confirm)
       : options_(o),
         backupFolder_(backupFolderFor(o, label)),
@@ -109,8 +110,8 @@ class PortJob final : public QThread {
     s.password = options_.password;
     s.backupFolder = backupFolder_;
     s.backup = !options_.noBackup;
-    s.progress = [this, port](const QString& text) {
-      if (progress_) progress_(port, text);
+    s.progress = [this, port](const Progress& p) {
+      if (progress_) progress_(port, p);
     };
     s.confirm = [this, port](const QString& question) {
       return options_.yes || (confirm_ && confirm_(port, question));
@@ -131,14 +132,14 @@ class PortJob final : public QThread {
  private:
   Options options_;
   QString backupFolder_;
-  std::function<void(const QString&, const QString&)> progress_;
+  std::function<void(const QString&, const Progress&)> progress_;
   std::function<bool(const QString&, const QString&)> confirm_;
 };
 
 }  // namespace
 
 std::vector<PortResult> RunOnPorts(const Options& o,
-                                   const std::function<void(const QString&, const QString&)>& progress,
+                                   const std::function<void(const QString&, const Progress&)>& progress,
                                    const std::function<bool(const QString&, const QString&)>& confirm) {
   std::vector<std::unique_ptr<PortJob>> jobs;
   const QStringList labels = PortLabels(o.ports);
@@ -153,21 +154,39 @@ std::vector<PortResult> RunOnPorts(const Options& o,
   return results;
 }
 
-QString SummaryTable(const std::vector<PortResult>& results) {
-  qsizetype width = 4;
-  for (const PortResult& r : results) width = std::max(width, r.port.size());
-  QString out = QStringLiteral("%1  %2  %3  %4\n")
-                    .arg(QStringLiteral("port"), -int(width))
-                    .arg(QStringLiteral("result"), -6)
-                    .arg(QStringLiteral("seconds"), 7)
-                    .arg(QStringLiteral("message"));
+QString SummaryTable(const std::vector<PortResult>& results, Lang lang) {
+  const auto in = [lang](const char* chinese, const char* english) {
+    return QString::fromUtf8(lang == Lang::Chinese ? chinese : english);
+  };
+  const QString port = in("串口", "port"), ok = in("成功", "ok"), failed = in("失败", "FAILED");
+  // Chinese characters take two columns on a terminal.
+  const auto columns = [](const QString& text) {
+    qsizetype n = 0;
+    for (const QChar ch : text) n += ch.unicode() >= 0x1100 ? 2 : 1;
+    return n;
+  };
+  const auto padded = [&columns](const QString& text, qsizetype width) {
+    return text + QString(std::max<qsizetype>(0, width - columns(text)), QLatin1Char(' '));
+  };
+  qsizetype width = columns(port);
+  for (const PortResult& r : results) width = std::max(width, columns(r.port));
+  const qsizetype resultWidth = std::max({qsizetype(6), columns(ok), columns(failed), columns(in("结果", "result"))});
+  const QString seconds = in("秒", "seconds");
+  QString out = padded(port, width) + QStringLiteral("  ") + padded(in("结果", "result"), resultWidth) +
+                QStringLiteral("  ") + QString(std::max<qsizetype>(0, 7 - columns(seconds)), QLatin1Char(' ')) +
+                seconds + QStringLiteral("  ") + in("消息", "message") + QLatin1Char('\n');
   for (const PortResult& r : results)
-    out += QStringLiteral("%1  %2  %3  %4\n")
-               .arg(r.port, -int(width))
-               .arg(r.ok ? QStringLiteral("ok") : QStringLiteral("FAILED"), -6)
-               .arg(r.seconds, 7, 'f', 1)
-               .arg(r.message);
+    out += padded(r.port, width) + QStringLiteral("  ") + padded(r.ok ? ok : failed, resultWidth) +
+           QStringLiteral("  ") + QStringLiteral("%1").arg(r.seconds, 7, 'f', 1) + QStringLiteral("  ") + r.message +
+           QLatin1Char('\n');
   return out;
+}
+
+QJsonObject RefusalJson(const QString& command, const QString& error) {
+  return {{QStringLiteral("command"), command},
+          {QStringLiteral("ok"), false},
+          {QStringLiteral("error"), error},
+          {QStringLiteral("results"), QJsonArray()}};
 }
 
 QJsonObject SummaryJson(const Options& o, const std::vector<PortResult>& results) {

@@ -28,11 +28,14 @@ struct PortResult {
 // One thread per port; returns when every one has ended, in the order of the ports.
 // progress and confirm are called from the workers' threads.
 [[nodiscard]] std::vector<PortResult> RunOnPorts(
-    const Options& options, const std::function<void(const QString& port, const QString&)>& progress,
+    const Options& options, const std::function<void(const QString& port, const Progress&)>& progress,
     const std::function<bool(const QString& port, const QString&)>& confirm);
 
-// The summary as a text table, and as the --json document.
-[[nodiscard]] QString SummaryTable(const std::vector<PortResult>& results);
+// The summary as a text table in lang, and as the --json document.
+[[nodiscard]] QString SummaryTable(const std::vector<PortResult>& results, Lang lang);
 [[nodiscard]] QJsonObject SummaryJson(const Options& options, const std::vector<PortResult>& results);
+// The --json document of a run that never reached a gateway: the command
+// line was wrong or a file it names is missing.
+[[nodiscard]] QJsonObject RefusalJson(const QString& command, const QString& error);
 
 }  // namespace gx::cli

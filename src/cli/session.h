@@ -28,6 +28,14 @@ struct Outcome {
   QJsonObject data;  // what the command found, for --json
 };
 
+// A step of a command as it begins, or how far a long read has come.
+struct Progress {
+  QString text;   // one line in the run's language, the count included
+  int done = -1;  // blocks read so far; -1 for a step, which has no count
+  int total = 0;
+  [[nodiscard]] bool counting() const { return done >= 0; }
+};
+
 class Session {
  public:
   // Runs the event loop (or moves virtual time) until done() holds or
@@ -42,7 +50,9 @@ class Session {
   // Settings of the run, set before the first command.
   QString password;                             // empty: the window's default
   std::function<bool(const QString&)> confirm;  // asked before a write; null refuses
-  std::function<void(const QString&)> progress;
+  // Told of each step, and of a long read's count when it starts, at least
+  // once a second on the session's clock, and when it ends.
+  std::function<void(const Progress&)> progress;
   QString backupFolder;  // where a write keeps its backup; empty: the window's profile folder
   bool backup = true;    // false: a write keeps no backup; true: no write without one
 
@@ -53,6 +63,7 @@ class Session {
   [[nodiscard]] Outcome write(const QString& file);
   [[nodiscard]] Outcome verify(const QString& file);
   [[nodiscard]] Outcome setTime();
+  [[nodiscard]] Outcome readTime();
   [[nodiscard]] Outcome history(const QString& csv);
   [[nodiscard]] Outcome alarms(const QString& csv);
   [[nodiscard]] Outcome terminal(int number, const QString& out);
@@ -65,7 +76,12 @@ class Session {
  private:
   // Starts an exchange and waits until nothing waits for an answer any more
   // and busy() is over or a message was shown; the messages it showed are kept.
-  bool exchange(const std::function<void()>& start, const std::function<bool()>& busy, int limitMs);
+  // onWait, when given, is called each time the wait looks again.
+  bool exchange(const std::function<void()>& start, const std::function<bool()>& busy, int limitMs,
+                const std::function<void()>& onWait = {});
+  // The text in the run's language.
+  [[nodiscard]] QString tr(const char* chinese, const char* english) const;
+  void step(const QString& text) const;
   // The outcome from the messages of the last step: success when it showed
   // the expected box (any box for kAnyBox, none for an empty text) and
   // nothing else; the first other message otherwise.

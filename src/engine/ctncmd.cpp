@@ -92,10 +92,10 @@ void tcontinuouscmd::PassOver(const uint8_t* bytes) {
   // so a page never mixes what two reads brought.
   awaiting_ = true;
   if (bytes[0] == kFrameStart)
-    form_.fields.setText(QStringLiteral("rzstspn2"),
-                         StepPrefix() + StepText() +
-                             (bytes[1] != frame_.command ? QStringLiteral(" cmd verify error")
-                                                         : QStringLiteral(" cmd add error")));
+    form_.fields.setText(
+        QStringLiteral("rzstspn2"),
+        StepPrefix() + StepText() +
+            (bytes[1] != frame_.command ? QStringLiteral(" cmd verify error") : QStringLiteral(" cmd add error")));
   form_.ResumeResponseTimeout();
 }
 

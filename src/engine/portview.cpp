@@ -10,6 +10,31 @@ namespace gx {
 namespace {
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kGreen = 0x00FF00;
+
+// What the user can do about a port that would not open; nothing where the
+// system's reason is all there is.
+QString openFailureHint(PortFailure kind, const Captions& captions) {
+  switch (kind) {
+    case PortFailure::NoPermission:
+      return captions.pick(
+          {"当前用户无权使用此串口。Linux 上请把自己加入 dialout 组 (sudo usermod -aG dialout $USER), "
+           "然后注销并重新登录。",
+           "This user may not use the port. On Linux, join the dialout group (sudo usermod -aG "
+           "dialout $USER), then log out and log in again."});
+    case PortFailure::InUse:
+      return captions.pick(
+          {"另一个程序正在使用此串口 (终端程序、另一个配置工具或 ModemManager): 请关闭它, 然后再打开串口。",
+           "Another program is using the port (a terminal program, another configuration tool or "
+           "ModemManager): close it, then open the port again."});
+    case PortFailure::NoSuchPort:
+      return captions.pick({"没有这个串口: 请检查串口线或 USB 转换器是否插好, 以及串口名称。",
+                            "There is no such port: check that the cable or USB adapter is plugged in, and the "
+                            "port's name."});
+    case PortFailure::Other:
+      break;
+  }
+  return {};
+}
 }  // namespace
 
 void ShowConnectionPane(FieldAccess& fields, const Captions& captions, bool open) {
@@ -25,11 +50,13 @@ PortView::PortView(topencom& port, FieldAccess& fields, Dialogs& dialogs, const 
     ShowPortState();
   };
   port_.closed = [this] { ShowPortState(); };
-  port_.openFailed = [this](const QString& reason) {
+  port_.openFailed = [this](const QString& reason, PortFailure kind) {
     // The state display stays as it was: the port is still closed.
     const QString name = port_.portName();
-    dialogs_.errorBox(QStringLiteral("Error opening serial port"),
-                      (name.isEmpty() ? QStringLiteral("(no port name)") : name) + QStringLiteral(": ") + reason);
+    QString detail = (name.isEmpty() ? QStringLiteral("(no port name)") : name) + QStringLiteral(": ") + reason;
+    const QString hint = openFailureHint(kind, captions_);
+    if (!hint.isEmpty()) detail += QLatin1Char('\n') + hint;
+    dialogs_.errorBox(QStringLiteral("Error opening serial port"), detail);
   };
   port_.lost = [this](const QString& reason) {
     // A read under way ends here, in this one message, rather than in a

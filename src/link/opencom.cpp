@@ -16,7 +16,7 @@ void topencom::Open(const QString& name) {
   if (open_) return;
   name_ = name;
   if (!line_.open(name_)) {
-    if (openFailed) openFailed(line_.errorString());
+    if (openFailed) openFailed(line_.errorString(), line_.openFailure());
     return;
   }
   open_ = true;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "link/portfailure.h"
+
 namespace gx {
 
 class SerialLine;
@@ -33,8 +35,8 @@ class topencom {
 
   std::function<void()> opened;
   std::function<void()> closed;
-  // The port is still closed; the line's reason.
-  std::function<void(const QString& reason)> openFailed;
+  // The port is still closed; the line's reason and what kind of failure it was.
+  std::function<void(const QString& reason, PortFailure kind)> openFailed;
   // The open port went away (unplugged) and is now closed; the line's reason.
   std::function<void(const QString& reason)> lost;
 

@@ -1,8 +1,36 @@
 #include <QSerialPort>
 
+#include "link/serialfailure.h"
 #include "link/serialline.h"
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace gx {
+
+PortFailure portFailureOf(QSerialPort::SerialPortError error, bool mayReadWrite) {
+  switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+      return PortFailure::NoSuchPort;
+    case QSerialPort::PermissionError:
+      return mayReadWrite ? PortFailure::InUse : PortFailure::NoPermission;
+    default:
+      return PortFailure::Other;
+  }
+}
+
+bool mayReadWritePort(const QString& name) {
+#ifdef Q_OS_UNIX
+  // Where QSerialPort looks for a name without a path.
+  const QString path = name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+  return ::access(path.toLocal8Bit().constData(), R_OK | W_OK) == 0;
+#else
+  Q_UNUSED(name);
+  return true;
+#endif
+}
+
 namespace {
 
 class QtSerialLine final : public SerialLine {
@@ -33,8 +61,10 @@ class QtSerialLine final : public SerialLine {
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
       error_ = port_.errorString();
+      failure_ = portFailureOf(port_.error(), mayReadWritePort(name));
       return false;
     }
+    failure_ = PortFailure::Other;
     // Pseudo-terminals refuse modem lines; that is no reason to fail.
     port_.setDataTerminalReady(false);
     port_.setRequestToSend(false);
@@ -49,10 +79,12 @@ class QtSerialLine final : public SerialLine {
     if (port_.isOpen()) port_.write(bytes);
   }
   QString errorString() const override { return error_; }
+  PortFailure openFailure() const override { return failure_; }
 
  private:
   QSerialPort port_;
   QString error_;
+  PortFailure failure_ = PortFailure::Other;
 };
 
 }  // namespace

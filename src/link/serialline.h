@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "link/portfailure.h"
+
 namespace gx {
 
 class SerialLine {
@@ -19,6 +21,8 @@ class SerialLine {
   // Queues the bytes for writing and returns at once.
   virtual void write(const QByteArray& bytes) = 0;
   [[nodiscard]] virtual QString errorString() const = 0;
+  // What kind of failure the last failed open was, for the hint the user gets.
+  [[nodiscard]] virtual PortFailure openFailure() const = 0;
 
   // Received bytes, in arrival order, on the user-interface thread.
   std::function<void(const QByteArray&)> onBytes;

@@ -49,7 +49,21 @@ int64_t SimLine::nowUs() const {
 
 bool SimLine::open(const QString& name) {
   if (openFails_) {
-    error_ = QStringLiteral("No such file or directory");
+    // The system's words for each kind, as a real port gives them.
+    switch (failure_) {
+      case PortFailure::NoSuchPort:
+        error_ = QStringLiteral("No such file or directory");
+        break;
+      case PortFailure::NoPermission:
+        error_ = QStringLiteral("Permission denied");
+        break;
+      case PortFailure::InUse:
+        error_ = QStringLiteral("Permission error while locking the device");
+        break;
+      case PortFailure::Other:
+        error_ = QStringLiteral("Input/output error");
+        break;
+    }
     return false;
   }
   lastOpenedName = name;
@@ -71,7 +85,16 @@ bool SimLine::isOpen() const { return session_ != nullptr; }
 
 QString SimLine::errorString() const { return error_; }
 
-void SimLine::setOpenFails(bool fails) { openFails_ = fails; }
+void SimLine::setOpenFails(bool fails) {
+  setOpenFailure(fails ? PortFailure::NoSuchPort : std::optional<PortFailure>());
+}
+
+void SimLine::setOpenFailure(std::optional<PortFailure> failure) {
+  openFails_ = failure.has_value();
+  if (failure) failure_ = *failure;
+}
+
+PortFailure SimLine::openFailure() const { return failure_; }
 
 void SimLine::setPaced(bool on) { paced_ = on; }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "link/serialline.h"
 
@@ -31,11 +32,14 @@ class SimLine final : public SerialLine {
   bool isOpen() const override;
   void write(const QByteArray& bytes) override;
   QString errorString() const override;
+  PortFailure openFailure() const override;
 
   // Who answers: a gateway, or nobody but inject() (null: manual device).
   void setGateway(Gateway* gateway);
   // The next open attempts fail as a missing port does.
   void setOpenFails(bool fails);
+  // The next open attempts fail in this way (nothing: they succeed).
+  void setOpenFailure(std::optional<PortFailure> failure);
   // Manual device: bytes the device sends now, each delivered on its own.
   void inject(const QByteArray& bytes);
   // Simulates the device vanishing while the port is open.
@@ -60,6 +64,7 @@ class SimLine final : public SerialLine {
   // line (or destroying it) voids whatever was still on its way.
   std::shared_ptr<char> session_;
   bool openFails_ = false;
+  PortFailure failure_ = PortFailure::NoSuchPort;
   bool paced_ = true;
   QString error_;
   int64_t txFreeUs_ = 0;      // when the program's last byte is through the wire

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -34,6 +35,17 @@ QString describe(const Run& r) {
 QByteArray readAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The one JSON document on stdout, or a failure that shows what came.
+QJsonObject jsonOf(const Run& r) {
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+  if (error.error != QJsonParseError::NoError || !doc.isObject() || r.out.count(QLatin1Char('\n')) != 1) {
+    QTest::qFail(qPrintable(QStringLiteral("no single JSON document: ") + describe(r)), __FILE__, __LINE__);
+    return {};
+  }
+  return doc.object();
 }
 
 }  // namespace
@@ -285,8 +297,6 @@ class TstGx90Cli : public QObject {
     QTest::addColumn<QStringList>("args");
     const QString f = QStringLiteral("x.xml");
     QTest::newRow("no port") << QStringList{QStringLiteral("read"), QStringLiteral("--out"), f};
-    QTest::newRow("no such port") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/gx90-no-such-port"),
-                                                 QStringLiteral("read"), QStringLiteral("--out"), f};
     QTest::newRow("write without --yes or a terminal") << QStringList{
         QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("write"), QStringLiteral("@profile")};
     QTest::newRow("no such profile") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
@@ -304,8 +314,9 @@ class TstGx90Cli : public QObject {
     QTest::newRow("no backup, yet a backup folder") << QStringList{
         QStringLiteral("--port"),    QStringLiteral("@A"),   QStringLiteral("--yes"), QStringLiteral("--no-backup"),
         QStringLiteral("--backups"), QStringLiteral("/tmp"), QStringLiteral("write"), QStringLiteral("@profile")};
-    QTest::newRow("time without --set") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
-                                                       QStringLiteral("time")};
+    QTest::newRow("--lang after the mistake")
+        << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("read"), QStringLiteral("--lang"),
+                       QStringLiteral("zh")};
     QTest::newRow("--yes given a value") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
                                                         QStringLiteral("--yes=no"), QStringLiteral("write"),
                                                         QStringLiteral("@profile")};
@@ -325,9 +336,159 @@ class TstGx90Cli : public QObject {
     QVERIFY2(r.out.isEmpty(), qPrintable(describe(r)));
     QVERIFY2(r.err.startsWith(QLatin1String("gx90cli: ")) && r.err.count(QLatin1Char('\n')) == 1,
              qPrintable(describe(r)));
+    // With --json the same refusal is also the one document on stdout.
+    const QString line = r.err.mid(9).trimmed();
+    const Run json = runCli(args + QStringList{QStringLiteral("--json")});
+    QVERIFY2(json.exitCode == 2, qPrintable(describe(json)));
+    QCOMPARE(json.err, r.err);
+    const QJsonObject doc = jsonOf(json);
+    QCOMPARE(doc.value(QLatin1String("ok")), QJsonValue(false));
+    QCOMPARE(doc.value(QLatin1String("error")).toString(), line);
+    QVERIFY(doc.value(QLatin1String("results")).isArray());
     r = runCli({QStringLiteral("--port"), a_, QStringLiteral("verify"), profile});
     QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
     QCOMPARE(readAll(profile), before);
+  }
+
+  // --json answers for every outcome: the help, the port list, a run.
+  void jsonForEveryOutcome_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0;
+    QTest::newRow("ports") << QStringList{QStringLiteral("ports")} << 0;
+    QTest::newRow("a gateway") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"), QStringLiteral("info")}
+                               << 0;
+    QTest::newRow("a silent gateway") << QStringList{QStringLiteral("--port"), QStringLiteral("@C"),
+                                                     QStringLiteral("info")}
+                                      << 1;
+  }
+  void jsonForEveryOutcome() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    args.replaceInStrings(QStringLiteral("@A"), a_);
+    args.replaceInStrings(QStringLiteral("@C"), silent_);
+    const Run r = runCli(args + QStringList{QStringLiteral("--json")});
+    QVERIFY2(r.exitCode == exitCode, qPrintable(describe(r)));
+    const QJsonObject doc = jsonOf(r);
+    QCOMPARE(doc.value(QLatin1String("ok")).toBool(), exitCode == 0);
+    QVERIFY(!doc.value(QLatin1String("command")).toString().isEmpty());
+  }
+
+  // A port that does not exist is that gateway's failure, in the table with
+  // the others, which are done.
+  void missingPortAmongOthers() {
+    const QString missing = QStringLiteral("/dev/gx90-no-such-port");
+    const QString out = file(QStringLiteral("missing.xml"));
+    const Run r = runCli({QStringLiteral("--port"), a_, QStringLiteral("--port"), missing, QStringLiteral("--port"), b_,
+                          QStringLiteral("read"), QStringLiteral("--out"), out});
+    QVERIFY2(r.exitCode == 1, qPrintable(describe(r)));
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[1].startsWith(a_) && lines[1].contains(QLatin1String(" ok ")), qPrintable(r.out));
+    QVERIFY2(lines[2].startsWith(missing) && lines[2].contains(QLatin1String("FAILED")) &&
+                 lines[2].contains(QLatin1String("There is no such port")),
+             qPrintable(r.out));
+    QVERIFY2(lines[3].startsWith(b_) && lines[3].contains(QLatin1String(" ok ")), qPrintable(r.out));
+    QVERIFY(readAll(file(QStringLiteral("missing-gwA.xml"))).contains("<MyRoot>"));
+    QVERIFY(readAll(file(QStringLiteral("missing-gwB.xml"))).contains("<MyRoot>"));
+
+    // Alone, the same: a failed gateway, not a mistake on the command line.
+    const Run alone = runCli({QStringLiteral("--json"), QStringLiteral("--port"), missing, QStringLiteral("info")});
+    QVERIFY2(alone.exitCode == 1, qPrintable(describe(alone)));
+    const QJsonArray results = jsonOf(alone).value(QLatin1String("results")).toArray();
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results[0].toObject().value(QLatin1String("port")).toString(), missing);
+    QCOMPARE(results[0].toObject().value(QLatin1String("ok")), QJsonValue(false));
+  }
+
+  // A port another program holds says so, and what to do.
+  void portHeldByAnotherProgram() {
+    const QString held = file(QStringLiteral("held-gwA"));
+    QVERIFY(QFile::link(a_, held));
+    QSerialPort other;
+    other.setPortName(held);
+    QVERIFY2(other.open(QIODevice::ReadWrite), qPrintable(other.errorString()));
+    const Run r = runCli({QStringLiteral("--port"), held, QStringLiteral("info")});
+    other.close();
+    QVERIFY2(r.exitCode == 1, qPrintable(describe(r)));
+    QVERIFY2(r.out.contains(QLatin1String("Another program is using the port")), qPrintable(describe(r)));
+    const Run after = runCli({QStringLiteral("--port"), held, QStringLiteral("info")});
+    QVERIFY2(after.exitCode == 0, qPrintable(describe(after)));
+  }
+
+  // --lang zh: the tool's own words, the engine's and the table's in Chinese.
+  void chineseThroughout() {
+    const QString profile = file(QStringLiteral("zh.xml"));
+    Run r = runCli({QStringLiteral("--port"), b_, QStringLiteral("read"), QStringLiteral("--out"), profile});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    const QRegularExpression id(QStringLiteral("<1-2-DeviceId>(\\d+)</1-2-DeviceId>"));
+    const QString xml = QString::fromUtf8(readAll(profile));
+    const QString oldId = id.match(xml).captured(1);
+    QVERIFY(!oldId.isEmpty());
+    {
+      QFile f(profile);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(
+          QString(xml).replace(id, QStringLiteral("<1-2-DeviceId>%1</1-2-DeviceId>").arg(oldId.toInt() + 7)).toUtf8());
+    }
+    // Latin words left once the ports, paths and field values are taken out.
+    const auto english = [this, &profile](QString text) {
+      for (const QString& known : {a_, b_, profile}) text.remove(known);
+      text.remove(QRegularExpression(QStringLiteral("'[^']*'")));
+      QStringList words;
+      // Words with a small letter: acronyms such as ID stand in Chinese text too.
+      for (const QRegularExpressionMatch& m :
+           QRegularExpression(QStringLiteral("[A-Za-z]*[a-z][A-Za-z]*")).globalMatch(text))
+        if (m.capturedLength() > 1) words << m.captured();
+      return words;
+    };
+    r = runCli({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("--port"), b_, QStringLiteral("verify"),
+                profile});
+    QVERIFY2(r.exitCode == 1, qPrintable(describe(r)));
+    QVERIFY2(r.out.contains(QStringLiteral("1 个字段不同")) && r.out.contains(QStringLiteral("网关 '%1'").arg(oldId)),
+             qPrintable(describe(r)));
+    QVERIFY2(english(r.out).isEmpty(), qPrintable(english(r.out).join(QLatin1Char(' ')) + QLatin1Char('\n') + r.out));
+    QVERIFY2(english(r.err).isEmpty(), qPrintable(english(r.err).join(QLatin1Char(' ')) + QLatin1Char('\n') + r.err));
+
+    r = runCli({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("--password"), QStringLiteral("1111"),
+                QStringLiteral("--port"), a_, QStringLiteral("password")});
+    QVERIFY2(r.exitCode == 1, qPrintable(describe(r)));
+    QVERIFY2(r.out.contains(QStringLiteral("密码错误")), qPrintable(describe(r)));
+    QVERIFY2(english(r.out).isEmpty(), qPrintable(english(r.out).join(QLatin1Char(' ')) + QLatin1Char('\n') + r.out));
+  }
+
+  // time alone reads the gateway's clock.
+  void readsTheClock() {
+    const Run r = runCli({QStringLiteral("--json"), QStringLiteral("--port"), a_, QStringLiteral("time")});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    const QJsonObject result = jsonOf(r).value(QLatin1String("results")).toArray().at(0).toObject();
+    const QDateTime at = QDateTime::fromString(result.value(QLatin1String("time")).toString(), Qt::ISODate);
+    QVERIFY2(at.isValid(), qPrintable(r.out));
+    QVERIFY2(result.value(QLatin1String("message"))
+                 .toString()
+                 .startsWith(QLatin1String("gateway clock ") + at.toString(QStringLiteral("yyyy-MM-dd"))),
+             qPrintable(r.out));
+  }
+
+  // Away from a terminal a record read's counts are plain lines on stderr,
+  // from none to all of its blocks.
+  void recordReadCountsOnStderr() {
+    const Run r = runCli({QStringLiteral("--port"), a_, QStringLiteral("alarms"), QStringLiteral("--csv"),
+                          file(QStringLiteral("alarms.csv"))});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    QVERIFY(!r.err.contains(QLatin1Char('\r')));
+    const QRegularExpression count(QStringLiteral("^(.*): reading the alarms: (\\d+) of (\\d+) blocks$"),
+                                   QRegularExpression::MultilineOption);
+    QList<int> done;
+    int total = -1;
+    for (const QRegularExpressionMatch& m : count.globalMatch(r.err)) {
+      QCOMPARE(m.captured(1), a_);
+      done << m.captured(2).toInt();
+      total = m.captured(3).toInt();
+    }
+    QVERIFY2(done.size() >= 2 && total > 0, qPrintable(r.err));
+    QCOMPARE(done.first(), 0);
+    QCOMPARE(done.last(), total);
   }
 };
 

@@ -1,5 +1,6 @@
 // The command line's words: switches that take no value, and the labels that
 // keep the files and backup folders of several gateways apart.
+#include <QRegularExpression>
 #include <QTest>
 
 #include "cli/options.h"
@@ -56,6 +57,36 @@ class TstOptions : public QObject {
     const Parsed p = ParseOptions(words("--lang zh --port /dev/ttyUSB0 --json=0 info"), Lang::English);
     QVERIFY(!p.options);
     QCOMPARE(p.error, QStringLiteral("--json 不带值: 只写 --json, 或者不写"));
+  }
+
+  // With --lang zh, wherever it stands, every refusal is in Chinese: only
+  // the words typed and the option and command names stay as they are.
+  void refusalsInChinese_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("value missing") << "--port /dev/ttyUSB0 --password";
+    QTest::newRow("empty port") << "--port= info";
+    QTest::newRow("long password") << "--password 12345 info";
+    QTest::newRow("terminal not a number") << "--terminal x terminals --out t.xml";
+    QTest::newRow("unknown option") << "--frob info";
+    QTest::newRow("unknown command") << "frob";
+    QTest::newRow("no command") << "--port /dev/ttyUSB0";
+    QTest::newRow("file to a command without one") << "info site.xml";
+    QTest::newRow("two profiles") << "write a.xml b.xml";
+    QTest::newRow("file without its option") << "read site.xml";
+    QTest::newRow("no file") << "history";
+  }
+  void refusalsInChinese() {
+    QFETCH(QString, line);
+    for (const QString& args : {QStringLiteral("--lang zh ") + line, line + QStringLiteral(" --lang zh")}) {
+      const Parsed p = ParseOptions(args.split(QLatin1Char(' ')), Lang::English);
+      QVERIFY2(!p.options, qPrintable(args));
+      QCOMPARE(p.lang, Lang::Chinese);
+      QString left = p.error;
+      left.remove(QRegularExpression(QStringLiteral("--?[a-z]+|gx90cli|FILE|\\b(read|write|history|info|frob|x)\\b")));
+      for (const QString& typed : args.split(QLatin1Char(' '))) left.remove(typed);
+      QVERIFY2(!left.contains(QRegularExpression(QStringLiteral("[a-z]{2,}"))), qPrintable(p.error));
+      QVERIFY2(left.contains(QRegularExpression(QStringLiteral("\\p{Han}"))), qPrintable(p.error));
+    }
   }
 
   // Each label tells its port from the others; a plain port keeps its device name.

@@ -300,8 +300,7 @@ class TstHomepage : public QObject {
     QTest::newRow("other address") << buildFrame(0x83, 0x40000, QByteArray(256, '\0'))
                                    << "readcmd step:3/5 cmd add error" << true;
     QTest::newRow("other command") << buildFrame(0x82, 512, hx("01")) << "readcmd step:3/5 cmd verify error" << true;
-    QTest::newRow("acknowledgement") << buildFrame(0xA0, 512, hx("01")) << "readcmd step:3/5 cmd verify error"
-                                     << true;
+    QTest::newRow("acknowledgement") << buildFrame(0xA0, 512, hx("01")) << "readcmd step:3/5 cmd verify error" << true;
     QTest::newRow("acknowledgement, then silence")
         << buildFrame(0xA0, 512, hx("01")) << "readcmd step:3/5 cmd verify error" << false;
   }

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "cli/options.h"
+#include "cli/progressline.h"
 #include "cli/runner.h"
 #include "link/portlist.h"
 
@@ -28,15 +29,16 @@ void say(FILE* to, const QString& text) {
   std::fflush(to);
 }
 
-int error(const QString& line, int code = 2) {
-  say(stderr, QStringLiteral("gx90cli: ") + line + QLatin1Char('\n'));
-  return code;
+void sayJson(const QJsonObject& document) {
+  say(stdout, QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
 }
 
-// A port exists when its device file does: a path as given, a name under /dev.
-bool portExists(const QString& port) {
-  if (port.contains(QLatin1Char('/'))) return QFileInfo::exists(port);
-  return QFileInfo::exists(QStringLiteral("/dev/") + port) || listSystemPorts().contains(port);
+// A run refused before any gateway is touched: one line on stderr and, with
+// --json, the document that says so on stdout.
+int refuse(const QString& line, bool json, const QString& command) {
+  say(stderr, QStringLiteral("gx90cli: ") + line + QLatin1Char('\n'));
+  if (json) sayJson(RefusalJson(command, line));
+  return 2;
 }
 
 bool askOnTerminal(const QString& port, const QString& question) {
@@ -53,48 +55,66 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const Lang systemLang = QLocale::system().language() == QLocale::Chinese ? Lang::Chinese : Lang::English;
   const Parsed parsed = ParseOptions(app.arguments().mid(1), systemLang);
-  if (!parsed.options) return error(parsed.error);
+  if (!parsed.options) return refuse(parsed.error, parsed.json, parsed.command);
   const Options& o = *parsed.options;
+  const auto in = [&o](const char* chinese, const char* english) {
+    return QString::fromUtf8(o.lang == Lang::Chinese ? chinese : english);
+  };
+  const QString command = CommandName(o.command);
 
   if (o.command == Command::Help) {
-    say(stdout, UsageText());
+    if (o.json)
+      sayJson({{QStringLiteral("command"), command},
+               {QStringLiteral("ok"), true},
+               {QStringLiteral("usage"), UsageText(o.lang)}});
+    else
+      say(stdout, UsageText(o.lang));
     return 0;
   }
   if (o.command == Command::Ports) {
     const QStringList ports = listSystemPorts();
     if (o.json)
-      say(stdout,
-          QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("command"), QStringLiteral("ports")},
-                                                      {QStringLiteral("ports"), QJsonArray::fromStringList(ports)}})
-                                .toJson(QJsonDocument::Compact)) +
-              QLatin1Char('\n'));
+      sayJson({{QStringLiteral("command"), command},
+               {QStringLiteral("ok"), true},
+               {QStringLiteral("ports"), QJsonArray::fromStringList(ports)}});
     else
       for (const QString& p : ports) say(stdout, p + QLatin1Char('\n'));
     return 0;
   }
-  if (o.ports.isEmpty()) return error(CommandName(o.command) + QStringLiteral(" needs --port PORT"));
-  for (const QString& p : o.ports)
-    if (!portExists(p)) return error(QStringLiteral("no such port: ") + p);
+  // A port that is missing is that gateway's failure, told in the table with
+  // the others' results: it is not known to be a typing mistake.
+  if (o.ports.isEmpty()) return refuse(in("%1 需要 --port PORT", "%1 needs --port PORT").arg(command), o.json, command);
   if ((o.command == Command::Write || o.command == Command::Verify) && !QFileInfo(o.file).isFile())
-    return error(QStringLiteral("no such profile file: ") + o.file);
+    return refuse(in("没有这个配置文件: %1", "no such profile file: %1").arg(o.file), o.json, command);
   const bool canAsk = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
   if (o.command == Command::Write && !o.yes && !canAsk)
-    return error(QStringLiteral("write asks before it writes: give --yes when no terminal can answer"));
+    return refuse(in("write 在写入前会询问: 没有终端可以回答时请给出 --yes",
+                     "write asks before it writes: give --yes when no terminal can answer"),
+                  o.json, command);
 
+  ProgressLine progress(isatty(STDERR_FILENO));
   const std::vector<PortResult> results = RunOnPorts(
       o,
-      [](const QString& port, const QString& text) {
+      [&progress](const QString& port, const Progress& p) {
         QMutexLocker lock(&terminalLock);
-        say(stderr, port + QStringLiteral(": ") + text + QLatin1Char('\n'));
+        say(stderr, progress.report(port, p));
       },
-      canAsk ? askOnTerminal : std::function<bool(const QString&, const QString&)>());
+      canAsk ? std::function<bool(const QString&, const QString&)>(
+                   [&progress](const QString& port, const QString& question) {
+                     {
+                       QMutexLocker lock(&terminalLock);
+                       say(stderr, progress.finish());
+                     }
+                     return askOnTerminal(port, question);
+                   })
+             : std::function<bool(const QString&, const QString&)>());
+  say(stderr, progress.finish());
 
   bool all = true;
   for (const PortResult& r : results) all = all && r.ok;
   if (o.json)
-    say(stdout,
-        QString::fromUtf8(QJsonDocument(SummaryJson(o, results)).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+    sayJson(SummaryJson(o, results));
   else
-    say(stdout, SummaryTable(results));
+    say(stdout, SummaryTable(results, o.lang));
   return all ? 0 : 1;
 }
