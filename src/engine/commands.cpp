@@ -243,6 +243,7 @@ void tctncmdhc::PassOver(const uint8_t* bytes, int length) {
 }
 
 void tctncmdhc::AbandonStream() {
+  if (awaiting_) form_.ForgetAnswerTo(frame_.command, frame_.addressValue());
   running_ = 0;
   current_ = 0;
   awaiting_ = false;

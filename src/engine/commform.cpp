@@ -110,7 +110,21 @@ void CommForm::onBytes(const QByteArray& bytes) {
   for (char b : bytes) recclass->AddByte(uint8_t(b));
 }
 
+void CommForm::ForgetAnswerTo(uint8_t command, uint32_t address) {
+  forgotten_ = {command, address, clock.nowMs() + 2000};
+}
+
 void CommForm::OfferToAll(const uint8_t* bytes, int length) {
+  if (forgotten_.untilMs >= 0) {
+    const bool due = clock.nowMs() <= forgotten_.untilMs;
+    const bool isIt = length > 8 && bytes[0] == kFrameStart && bytes[1] == forgotten_.command &&
+                      frameAddress(bytes) == forgotten_.address;
+    if (!due || isIt) forgotten_.untilMs = -1;
+    if (due && isIt) {
+      ResumeResponseTimeout();
+      return;
+    }
+  }
   for (Slot s : kDispatchOrder)
     if (tforcerespond* o = commands_.responder(s)) o->OfferResponse(bytes, length);
   for (ttimerrequire* o : testObjects)

@@ -98,6 +98,10 @@ class CommForm {
   void ResumeResponseTimeout();
   // Offers a complete response to the command objects in dispatch order.
   void OfferToAll(const uint8_t* bytes, int length);
+  // A read was stopped with its request on the wire: the answer to it, when
+  // it comes within the response time-out, belongs to nobody and is dropped,
+  // so it cannot stand in for the answer of whatever is started next.
+  void ForgetAnswerTo(uint8_t command, uint32_t address);
   // The port is gone: every exchange on it ends where it is, the window is
   // released; returns what each says the user keeps, one line each.
   QString EndTransfersOnPortLoss();
@@ -112,6 +116,11 @@ class CommForm {
   CommandRegistry commands_;
   tsimcmd* pacingReader_ = nullptr;
   std::function<int()> responseTimeLeft_;  // of the period the last stop of tmr1 cut short
+  struct Forgotten {
+    uint8_t command = 0;
+    uint32_t address = 0;
+    qint64 untilMs = -1;  // none when negative
+  } forgotten_;
 };
 
 }  // namespace gx

@@ -601,10 +601,9 @@ class TstHomepage : public QObject {
       return;
     }
     r.takeSent();
-    if (last.isEmpty())
-      r.clock.advanceMs(2000);
-    else
-      r.line.inject(last);
+    if (!last.isEmpty()) r.line.inject(last);
+    // A frame for another block is passed over: the step's time-out ends the read.
+    r.clock.advanceMs(2000);
     QVERIFY(r.buttons(true));
     for (const char* edit : {"RzEdit8", "edt2", "edt16", "edt28"})
       QCOMPARE(r.fields.m.texts.value(edit), before.texts.value(edit));
