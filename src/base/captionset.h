@@ -81,8 +81,8 @@ enum class Txt {
   MsgBlocksKept,     // %1 of %2 blocks read and shown (after the port was lost)
   MsgTerminalsKept,  // %1 of %2 terminals read and shown (after the port was lost)
   MsgTransferCut,    // %1 of %2 blocks done (after the port was lost)
-  TxtFileSaved,   // %1 the file's full path
-  TxtFileLoaded,  // %1 the file's full path
+  TxtFileSaved,      // %1 the file's full path
+  TxtFileLoaded,     // %1 the file's full path
   Count
 };
 inline constexpr int kCaptionSetSize = 47;  // the keys up to AskFactoryReset

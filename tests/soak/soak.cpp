@@ -456,8 +456,8 @@ class Soak {
       pump(std::uniform_int_distribution<int>(0, 30)(rng_) * 50);
       click(history ? "btn13" : "btn43");
       stoppedRows = snapshot(QLatin1String(stoppedGrid));
-      current_ += QStringLiteral(" after a stopped %1 read").arg(history ? QStringLiteral("history")
-                                                                          : QStringLiteral("alarm"));
+      current_ +=
+          QStringLiteral(" after a stopped %1 read").arg(history ? QStringLiteral("history") : QStringLiteral("alarm"));
     }
     // What came late from the previous transfer is not this one's.
     dialogs_.shown.clear();
@@ -499,7 +499,6 @@ class Soak {
       fault = QStringLiteral("falls silent at %1 ms").arg(silentAt);
     }
     current_ += QStringLiteral(" [%1]").arg(fault);
-
 
     // The relay buttons: 1 closed, 1 open, 2 closed, 2 open.
     static const char* const kRelayButtons[] = {"btn1", "btn5", "btn2", "btn6"};
