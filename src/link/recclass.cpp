@@ -68,7 +68,7 @@ void trecclass::Dispatch() {
   d_.receiveLog.appendLine(hex);
   d_.currentLog.appendLine(hex);
   capLog(d_.receiveLog);
-  TapReceived(QByteArray(reinterpret_cast<const char*>(buf_.data()), length_));
+  TapReceived(buf_.data(), length_);
   if (d_.offer) d_.offer(buf_.data(), length_);
   ResetBuffer();
 }
@@ -82,8 +82,13 @@ void trecclass::ResetBuffer() {
   d_.currentLog.clear();
 }
 
-void trecclass::TapReceived(const QByteArray& held) {
-  if (tap_) tap_->record(TrafficDir::Received, overflow_.isEmpty() ? held : held + overflow_);
+void trecclass::TapReceived(const uint8_t* held, int length) {
+  if (!tap_) return;
+  // The usual case copies nothing here; only an overflowed buffer joins its tail.
+  if (overflow_.isEmpty())
+    tap_->record(TrafficDir::Received, held, length);
+  else
+    tap_->record(TrafficDir::Received, QByteArray(reinterpret_cast<const char*>(held), length) + overflow_);
 }
 
 bool trecclass::frameUnderWay() const {
@@ -117,7 +122,7 @@ void trecclass::ShortResponseTimerTick() {
 void trecclass::FlushToLog() {
   const QByteArray raw(reinterpret_cast<const char*>(buf_.data()), length_);
   // The flush timer also ticks after an answer left nothing behind.
-  if (length_ > 0) TapReceived(raw);
+  if (length_ > 0) TapReceived(buf_.data(), length_);
   const QString text = codepage::toUnicode(raw);
   d_.rawLog.appendLine(text);
   capLog(d_.rawLog);

@@ -55,7 +55,7 @@ class trecclass {
   // Picks the first "#DBUGS" record out of text and removes it (and all before it).
   void ParseDebugRecord(QByteArray& text);
   // Records what the buffer holds, and what it had no room for, on the tap.
-  void TapReceived(const QByteArray& held);
+  void TapReceived(const uint8_t* held, int length);
   [[nodiscard]] bool frameUnderWay() const;
 
   Deps d_;
