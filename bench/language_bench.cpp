@@ -10,8 +10,8 @@
 
 #include "base/virtualclock.h"
 #include "sim/simline.h"
+#include "tables/tables.h"
 #include "ui/mainapp.h"
-#include "ui/tables.h"
 #include "ui/tform1.h"
 
 namespace {

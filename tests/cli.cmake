@@ -1,17 +1,17 @@
 # The command line: its fields against the window's, and gx90cli itself
 # against gx90sim over pseudo-terminals.
 gx_test(tst_tablefields cli/tst_tablefields.cpp)
-target_link_libraries(tst_tablefields PRIVATE gx90cli_lib)
+target_link_libraries(tst_tablefields PRIVATE gx90_cli)
 
 gx_test(tst_gx90cli cli/tst_gx90cli.cpp)
 target_compile_definitions(tst_gx90cli PRIVATE GX90CLI_PATH="$<TARGET_FILE:gx90cli>" GX90SIM_PATH="$<TARGET_FILE:gx90sim>")
 add_dependencies(tst_gx90cli gx90cli gx90sim)
 
 gx_test(tst_options cli/tst_options.cpp)
-target_link_libraries(tst_options PRIVATE gx90cli_lib)
+target_link_libraries(tst_options PRIVATE gx90_cli)
 
 # The command line's record reads on virtual time.
 gx_test(tst_clireads cli/tst_clireads.cpp)
-target_link_libraries(tst_clireads PRIVATE gx90cli_lib)
+target_link_libraries(tst_clireads PRIVATE gx90_cli)
 gx_test(tst_session cli/tst_session.cpp)
-target_link_libraries(tst_session PRIVATE gx90cli_lib)
+target_link_libraries(tst_session PRIVATE gx90_cli)

@@ -6,7 +6,7 @@ set(GX_FUZZ_TARGETS link frame image records profile_gateway profile_terminal)
 
 add_library(gx90fuzz_support STATIC fuzz/transactions.cpp)
 target_include_directories(gx90fuzz_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
-target_link_libraries(gx90fuzz_support PUBLIC gx90core gx90sim_lib)
+target_link_libraries(gx90fuzz_support PUBLIC gx90_app gx90_sim)
 
 foreach(target ${GX_FUZZ_TARGETS})
   if(GX_FUZZ)

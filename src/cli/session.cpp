@@ -20,8 +20,8 @@
 #include "records/csvexport.h"
 #include "records/historyface.h"
 #include "records/recordcommands.h"
+#include "tables/fieldlabels.h"
 #include "terminals/kx2.h"
-#include "ui/fieldlabels.h"
 
 namespace gx::cli {
 

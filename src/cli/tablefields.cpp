@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "params/fieldrules.h"
-#include "ui/fieldnames.h"
-#include "ui/fieldsetup.h"
-#include "ui/griddef.h"
-#include "ui/tables.h"
+#include "tables/fieldnames.h"
+#include "tables/fieldsetup.h"
+#include "tables/griddef.h"
+#include "tables/tables.h"
 
 namespace gx::cli {
 

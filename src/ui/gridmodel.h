@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/captionset.h"
-#include "ui/griddef.h"
+#include "tables/griddef.h"
 
 namespace gx::ui {
 

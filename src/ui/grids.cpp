@@ -3,10 +3,10 @@
 #include <QAbstractItemView>
 #include <QTableView>
 
-#include "ui/fieldsetup.h"
+#include "tables/fieldsetup.h"
+#include "tables/tables.h"
 #include "ui/gridmodel.h"
 #include "ui/gridview.h"
-#include "ui/tables.h"
 #include "ui/widgetfields.h"
 
 namespace gx::ui {

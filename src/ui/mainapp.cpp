@@ -8,7 +8,7 @@
 #include "link/opencom.h"
 #include "params/safewrite.h"
 #include "profiles/backupprofile.h"
-#include "ui/fieldlabels.h"
+#include "tables/fieldlabels.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
 #include "ui/trafficmodel.h"

@@ -28,9 +28,9 @@
 #include "engine/password.h"
 #include "engine/portview.h"
 #include "link/opencom.h"
+#include "tables/tables.h"
 #include "ui/controls.h"
 #include "ui/grids.h"
-#include "ui/tables.h"
 
 namespace gx {
 

@@ -14,11 +14,11 @@
 #include <QTabWidget>
 #include <algorithm>
 
+#include "tables/fieldnames.h"
+#include "tables/tables.h"
 #include "ui/controls.h"
-#include "ui/fieldnames.h"
 #include "ui/gridmodel.h"
 #include "ui/gridroles.h"
-#include "ui/tables.h"
 
 namespace gx {
 

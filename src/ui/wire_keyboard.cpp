@@ -5,8 +5,8 @@
 #include <QShortcut>
 
 #include "engine/commform.h"
+#include "tables/tables.h"
 #include "ui/controls.h"
-#include "ui/tables.h"
 #include "ui/tform1.h"
 #include "ui/wiring.h"
 

@@ -14,10 +14,10 @@
 #include "sim/gateway.h"
 #include "sim/simline.h"
 #include "support/memoryfields.h"
-#include "ui/fieldnames.h"
-#include "ui/griddef.h"
+#include "tables/fieldnames.h"
+#include "tables/griddef.h"
+#include "tables/tables.h"
 #include "ui/mainapp.h"
-#include "ui/tables.h"
 #include "ui/tform1.h"
 #include "ui/widgetfields.h"
 

@@ -13,7 +13,7 @@
 #include "profiles/xmldoc.h"
 #include "sim/gateway.h"
 #include "support/memoryfields.h"
-#include "ui/fieldlabels.h"
+#include "tables/fieldlabels.h"
 
 using namespace gx;
 using params::FieldChange;

@@ -12,14 +12,14 @@ set(rank_records 3)
 set(rank_terminals 3)
 set(rank_profiles 4)
 set(rank_app 5)
-set(rank_ui 6)
-# The command line sits beside the window: of ui/ it sees only the tables,
-# which are plain data, never a widget.
+# The window's tables are plain data: the window and the command line stand
+# on them, side by side, neither seeing the other.
+set(rank_tables 6)
+set(rank_ui 7)
 set(rank_cli 7)
-set(cli_ui_headers ui/tables.h ui/griddef.h ui/fieldnames.h ui/fieldsetup.h ui/fieldlabels.h)
 # The simulator plays the device: it stands on base and link alone.
 set(allowed_sim base link)
-set(core_folders base link codec engine params records terminals profiles app sim cli)
+set(core_folders base link codec engine params records terminals profiles app tables sim cli)
 
 if(NOT SRC)
   message(FATAL_ERROR "usage: cmake -DSRC=<src folder> -P layers.cmake")
@@ -49,12 +49,6 @@ foreach(f ${files})
         list(FIND allowed_sim "${target}" at)
         if(at LESS 0)
           list(APPEND faults "${f}: the simulator includes ${target}/ (${line})")
-        endif()
-      elseif(folder STREQUAL "cli" AND target STREQUAL "ui")
-        string(REGEX MATCH "\"(ui/[^\"]+)\"" header "${line}")
-        list(FIND cli_ui_headers "${CMAKE_MATCH_1}" at)
-        if(at LESS 0)
-          list(APPEND faults "${f}: the command line includes a window header (${line})")
         endif()
       elseif(NOT DEFINED rank_${target})
         list(APPEND faults "${f}: includes ${target}/, which has no place in the order (${line})")

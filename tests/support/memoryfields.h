@@ -6,7 +6,7 @@
 #include <deque>
 
 #include "base/fields.h"
-#include "ui/fieldnames.h"
+#include "tables/fieldnames.h"
 
 namespace gx::test {
 

@@ -8,8 +8,8 @@
 #include "params/image.h"
 #include "profiles/xmlc.h"
 #include "support/apprig.h"
-#include "ui/fieldnames.h"
-#include "ui/tables.h"
+#include "tables/fieldnames.h"
+#include "tables/tables.h"
 #include "ui/tform1.h"
 #include "ui/wiring.h"
 

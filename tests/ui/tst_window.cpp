@@ -15,8 +15,8 @@
 #include "engine/commform.h"
 #include "sim/simline.h"
 #include "support/apprig.h"
+#include "tables/tables.h"
 #include "ui/mainapp.h"
-#include "ui/tables.h"
 #include "ui/tform1.h"
 
 using namespace gx;

@@ -1,5 +1,5 @@
 // The connection toolbar and the status bar.
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

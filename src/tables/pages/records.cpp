@@ -1,5 +1,5 @@
 // TabSheet11 and rztbsht_alarmRecord: history and alarm records.
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

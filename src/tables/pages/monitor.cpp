@@ -1,6 +1,6 @@
 // The traffic monitor: filters, pause, clear and export over the table of
 // every frame and text line that crossed the port.
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

@@ -1,6 +1,6 @@
 // TabSheet8 (never shown): the serial data port and the debug monitor of the
 // pair the gateway calls "Ethernet".
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

@@ -1,9 +1,9 @@
-#include "ui/fieldnames.h"
+#include "tables/fieldnames.h"
 
 #include <QRegularExpression>
 
-#include "ui/griddef.h"
-#include "ui/tables.h"
+#include "tables/griddef.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

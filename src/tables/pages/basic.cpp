@@ -1,6 +1,6 @@
 // TabSheet1: basic settings. Identity and time/password on the left, what
 // the timed SMS report holds on the right, the report timing below.
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

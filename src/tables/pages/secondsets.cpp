@@ -3,7 +3,7 @@
 // shown); they exist for the parameter image and the profiles. Their
 // captions are design captions, the same in both languages. Also grp5, the
 // profiles' hidden group.
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

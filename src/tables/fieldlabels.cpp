@@ -1,10 +1,10 @@
-#include "ui/fieldlabels.h"
+#include "tables/fieldlabels.h"
 
 #include <QHash>
 #include <QSet>
 #include <vector>
 
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

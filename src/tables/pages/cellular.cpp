@@ -1,6 +1,6 @@
 // TabSheet_GPRS1: cellular network settings (left) and the cellular debug
 // monitor (right). Settings lines: label, field, then its hint or HEX box.
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

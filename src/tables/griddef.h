@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

@@ -87,7 +87,7 @@ struct NavGroupDef {
 // Every control table, in caption-pass order: toolbar and status bar, then the pages'.
 [[nodiscard]] std::span<const std::span<const ControlDef>> controlTables();
 
-// The tables of each page live in src/ui/pages/ (one file per page or pair).
+// The tables of each page live in src/tables/pages/ (one file per page or pair).
 std::span<const ControlDef> shellControls();
 std::span<const ControlDef> basicPageControls();         // TabSheet1
 std::span<const ControlDef> numbersPageControls();       // TabSheet2

@@ -1,5 +1,5 @@
 // The window's grids: columns, editors, bands and rows.
-#include "ui/griddef.h"
+#include "tables/griddef.h"
 
 namespace gx::ui {
 

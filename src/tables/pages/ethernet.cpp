@@ -1,7 +1,7 @@
 // TabSheet_Eth: Ethernet settings (left) and the debug monitor of the pair
 // the gateway calls "RS232" (its channel numbering, not the page's name).
 // An IP address is four part edits on one line, each taking up to 3 digits.
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

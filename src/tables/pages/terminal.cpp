@@ -1,5 +1,5 @@
 // rztbsht_slave2: KX-TH and KX-RS terminal settings.
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

@@ -1,5 +1,5 @@
 // TabSheet5: the terminal list.
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

@@ -1,7 +1,7 @@
 // TabSheet3 (never shown): digital inputs, temperature and humidity, relays.
 // Each group is a small table: a header line, then one line per channel.
 // The first header spans the row label and the name edit.
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

@@ -3,7 +3,7 @@
 // the gateway no longer offers (dial, arm/disarm SMS, relay change) are kept
 // hidden at the end of each line so that the shown ones line up under their
 // headers.
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

@@ -1,5 +1,5 @@
 // TabSheet4: ten timers, one line each: enable, week day, hour, minute, action.
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 

@@ -1,10 +1,10 @@
-#include "ui/fieldsetup.h"
+#include "tables/fieldsetup.h"
 
 #include <QDate>
 #include <QStringList>
 
 #include "base/fields.h"
-#include "ui/griddef.h"
+#include "tables/griddef.h"
 
 namespace gx::ui {
 

@@ -1,5 +1,5 @@
 // TabSheet9, TabSheet10, TabSheet12 (never shown): first-generation terminals.
-#include "ui/tables.h"
+#include "tables/tables.h"
 
 namespace gx::ui {
 
