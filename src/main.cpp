@@ -156,7 +156,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (cli.isSet(pageOption)) main.form1().ShowPage(cli.value(pageOption));
+  // A picture of a page the window no longer has must not pass for one.
+  if (cli.isSet(pageOption) && !main.form1().ShowPage(cli.value(pageOption))) {
+    std::fprintf(stderr, "gx90config: the window has no page \"%s\"\n", qPrintable(cli.value(pageOption)));
+    return 2;
+  }
   main.form1().PlaceCentred();
   // A picture shows the window at a known size, whatever screen it is made on.
   if (cli.isSet(screenshot)) main.form1().resize(pictureSize);
@@ -179,19 +183,26 @@ int main(int argc, char** argv) {
     static const Step kTerminalList[] = {{"RzButton17", {"All records to read", "All records to read"}},
                                          {"RzButton16", {"reg current value read complete", "寄存器当前值读取完成"}}};
     static const Step kTerminal[] = {{"RzButton12", {"Success", "成功"}}};
-    static const Step kTraffic[] = {{"btn51", {"Password correct", "密码正确"}}, {"Button9", {"Success", "成功"}}};
+    static const Step kPasswordAndRead[] = {{"btn51", {"Password correct", "密码正确"}},
+                                            {"Button9", {"Success", "成功"}}};
     const QString page = cli.value(pageOption);
     std::span<const Step> steps = kHistory;
     if (page == QStringLiteral("rztbsht_alarmRecord")) steps = kAlarms;
     if (page == QStringLiteral("TabSheet5")) steps = kTerminalList;
     if (page == QStringLiteral("rztbsht_slave2")) steps = kTerminal;
-    if (page == QStringLiteral("TabSheetTraffic")) steps = kTraffic;
+    if (page == QStringLiteral("TabSheetTraffic") || page == QStringLiteral("TabSheet1")) steps = kPasswordAndRead;
     gx::FieldAccess& fields = main.form1().fields();
     fields.setText(QStringLiteral("cbb114"), QStringLiteral("SIM"));
     auto next = std::make_shared<size_t>(0);
     auto click = [&main](const char* name) {
       gx::WidgetFields& f = main.form1().fields();
-      qobject_cast<QAbstractButton*>(f.find(QString::fromLatin1(name)))->click();
+      auto* button = qobject_cast<QAbstractButton*>(f.find(QString::fromLatin1(name)));
+      if (!button) {
+        std::fprintf(stderr, "gx90config: the window has no button \"%s\"\n", name);
+        QApplication::exit(2);
+        return;
+      }
+      button->click();
     };
     quiet.onShown = [&, steps, next, click](const QString& text) {
       const Step& step = steps[*next];

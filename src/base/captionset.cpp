@@ -89,6 +89,7 @@ const std::array<CaptionText, size_t(Txt::Count)> kTable{{
     C(MsgTransferCut, "传输在第 %1/%2 块后中断。", "The transfer ended after %1 of %2 blocks."),
     C(TxtFileSaved, "保存完成: %1", "save complete: %1"),
     C(TxtFileLoaded, "载入完成: %1", "load complete: %1"),
+    C(TxtReadStopped, "读取已停止: %1", "read stopped: %1"),
 }};
 #undef C
 }  // namespace

@@ -83,6 +83,7 @@ enum class Txt {
   MsgTransferCut,    // %1 of %2 blocks done (after the port was lost)
   TxtFileSaved,      // %1 the file's full path
   TxtFileLoaded,     // %1 the file's full path
+  TxtReadStopped,    // %1 what was read and is shown (MsgBlocksKept, MsgTerminalsKept)
   Count
 };
 inline constexpr int kCaptionSetSize = 47;  // the keys up to AskFactoryReset

@@ -32,6 +32,14 @@ constexpr Pair kMismatch{"已写入, 但回读有 %1 项与写入的不同:", "W
 constexpr Pair kMismatchRow{"%1 / %2: 应为 \"%3\", 读到 \"%4\"", "%1 / %2: expected \"%3\", read \"%4\""};
 constexpr Pair kReadBackFailed{"参数已写入, 但无法回读校验。",
                                "The settings were written but could not be read back to check them."};
+// The status pane after the write: what it did, whatever box came before.
+constexpr Pair kStatusVerified{"已写入, 回读校验一致", "written and read back: equal"};
+constexpr Pair kStatusWritten{"已写入", "written"};
+constexpr Pair kStatusMismatch{"已写入, 但回读有 %1 项不同", "written, but %1 value(s) read back differ"};
+constexpr Pair kStatusDeclined{"未写入: 写入已取消", "nothing written: the write was cancelled"};
+constexpr Pair kStatusUnchanged{"未写入: 网关参数与要写入的相同", "nothing written: the gateway already holds these values"};
+constexpr Pair kStatusRefused{"未写入: 有参数未通过检查", "nothing written: a value was refused"};
+constexpr Pair kStatusNoBackup{"未写入: 无法保存备份", "nothing written: the backup could not be kept"};
 constexpr Pair kNoField{"字节 %1-%2 (无对应参数)", "bytes %1-%2 (no field)"};
 constexpr Pair kTimer{"定时器%1 %2", "Timer %1 %2"};
 constexpr Pair kTicked{"选中", "ticked"};
@@ -423,7 +431,28 @@ QString SafeWriter::BackupLine() const {
 void SafeWriter::Finish(SafeWriteEnd end) {
   stage_ = Stage::Idle;
   result_.end = end;
+  ShowOutcome();
   if (finished) finished(result_);
+}
+
+void SafeWriter::ShowOutcome() {
+  // A failed transfer has already said at which step it stopped, and its bar
+  // shows how far it got; every other end says here what became of the write,
+  // so a full bar left by the read before a cancelled write does not linger.
+  const Lang lang = comm_.captions.lang();
+  QString text;
+  switch (result_.end) {
+    case SafeWriteEnd::Verified: text = in(lang, kStatusVerified); break;
+    case SafeWriteEnd::Written: text = in(lang, kStatusWritten); break;
+    case SafeWriteEnd::Mismatch: text = in(lang, kStatusMismatch).arg(result_.mismatches.size()); break;
+    case SafeWriteEnd::Declined: text = in(lang, kStatusDeclined); break;
+    case SafeWriteEnd::Unchanged: text = in(lang, kStatusUnchanged); break;
+    case SafeWriteEnd::BackupFailed: text = in(lang, kStatusNoBackup); break;
+    case SafeWriteEnd::Refused: text = in(lang, kStatusRefused); break;
+    case SafeWriteEnd::Failed: return;
+  }
+  comm_.fields.setValue(QStringLiteral("pb1"), 0);
+  comm_.fields.setText(QStringLiteral("rzstspn3"), text);
 }
 
 void SafeWriter::Later(void (SafeWriter::*fn)(bool), bool complete) {

@@ -144,6 +144,7 @@ class SafeWriter {
   // Gathers the pages over base; false (and the error shown) when a value does not fit.
   [[nodiscard]] bool Gather(const ImageBytes& base, ImageBytes& out);
   void WriteNow(const ImageBytes& base);
+  void ShowOutcome();
   void Finish(SafeWriteEnd end);
   // "\nBackup of the settings read before the write: PATH", or nothing without a backup.
   [[nodiscard]] QString BackupLine() const;

@@ -35,6 +35,8 @@ class thistoryface : public tctncmdhc {
   // Ends the read: the request on its way is no longer awaited, so its
   // late answer, or another transfer's, finds nobody here.
   void StopReading();
+  // The user's Stop: the read ends and the status says what it kept.
+  void StopByUser();
   QString EndOnPortLoss() override;
   // Asks the gateway to erase its records (0x85).
   void ClearDeviceRecords();

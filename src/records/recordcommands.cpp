@@ -36,7 +36,7 @@ void StopReadingOf(CommForm& comm, RecordPage page) {
   // The lock leaves Stop usable during every transfer: it ends this page's
   // read and nothing else, and the window stays locked for anything else.
   if (!reader || !reader->reading()) return;
-  reader->StopReading();
+  reader->StopByUser();
   comm.UnlockUi();
 }
 

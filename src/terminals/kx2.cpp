@@ -302,6 +302,15 @@ void tsingleregisterKx2::StopReadAll() {
   AbandonStream();
 }
 
+void tsingleregisterKx2::StopByUser() {
+  const bool wasReading = readAll_ != 0;
+  StopReadAll();
+  if (!wasReading) return;
+  form_.fields.setText(QStringLiteral("rzstspn3"),
+                       form_.captions(Txt::TxtReadStopped)
+                           .arg(form_.captions(Txt::MsgTerminalsKept).arg(readTerminals_).arg(readAllLimit_ + 1)));
+}
+
 QString tsingleregisterKx2::EndOnPortLoss() {
   if (!readAll_) return tctncmdhc::EndOnPortLoss();
   StopReadAll();
@@ -430,7 +439,7 @@ void StopReadingTerminals(CommForm& comm) {
   tsingleregisterKx2* reader = comm.command<Slot::singleregisterKx2>();
   if (!reader) return;
   const bool wasReading = reader->readingAll();
-  reader->StopReadAll();
+  reader->StopByUser();
   // Another command's exchange keeps its lock.
   if (wasReading || !comm.AnyAwaiting()) comm.UnlockUi();
 }

@@ -125,6 +125,8 @@ class tsingleregisterKx2 : public tctncmdhc {
   // Ends a read-all: the block on its way is let go unanswered, nothing more
   // is requested and nothing is shown for it.
   void StopReadAll();
+  // The user's Stop of a read-all: it ends, and the status says what it kept.
+  void StopByUser();
   QString EndOnPortLoss() override;
   void StoreReadBlock();
   void ShowTerminalRecord();

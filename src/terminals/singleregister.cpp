@@ -489,6 +489,13 @@ void tsingleregister::StopRegisterRead() {
   form_.fields.setValue(QStringLiteral("pb1"), 0);
 }
 
+void tsingleregister::StopByUser() {
+  const int read = read_;
+  StopRegisterRead();
+  form_.fields.setText(QStringLiteral("rzstspn3"), form_.captions(Txt::TxtReadStopped)
+                                                       .arg(form_.captions(Txt::MsgTerminalsKept).arg(read).arg(readAllLimit_)));
+}
+
 QString tsingleregister::EndOnPortLoss() {
   if (!readAll_) return thcregister::EndOnPortLoss();
   const int read = read_;
@@ -595,7 +602,7 @@ void StopRegisterConfigs(CommForm& comm) {
   // Stop ends this read-all only; another transfer keeps its lock.
   tsingleregister* sr = comm.command<Slot::singleregister>();
   if (!sr || !sr->readingAll()) return;
-  sr->StopRegisterRead();
+  sr->StopByUser();
   comm.UnlockUi();
 }
 

@@ -147,6 +147,8 @@ class tsingleregister : public thcregister {
   void ReadAllRegisterConfigs();
   void NextRegisterConfig();
   void StopRegisterRead();
+  // The user's Stop of a read-all: it ends, and the status says what it kept.
+  void StopByUser();
   QString EndOnPortLoss() override;
   // The request data of block b (1 … 6) from the record packed for the write.
   void PackBlock(int b);

@@ -481,12 +481,13 @@ void TForm1::PlaceCentred() {
   move(frame.topLeft());
 }
 
-void TForm1::ShowPage(const QString& page) {
+bool TForm1::ShowPage(const QString& page) {
   QWidget* w = fields_.find(page);
   const int index = pages_->indexOf(w);
-  if (index < 0) return;
+  if (index < 0) return false;
   pages_->setTabVisible(index, true);
   pages_->setCurrentIndex(index);
+  return true;
 }
 
 QString TForm1::activePage() const {

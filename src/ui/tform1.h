@@ -35,7 +35,8 @@ class TForm1 : public QMainWindow {
   [[nodiscard]] QTabWidget* pageControl() const { return pages_; }
   [[nodiscard]] bool chineseCaptions() const { return chinese_captions; }
 
-  void ShowPage(const QString& page);
+  // Shows the page of that name; false when the window has none.
+  bool ShowPage(const QString& page);
   void RefreshTitleAndStatus();
   // Centred on the screen's free area, made smaller to fit it down to the
   // smallest size; a screen smaller still gets the window's top left corner.
