@@ -3,6 +3,7 @@
 # and the program still makes it (its page and the buttons of its demonstration
 # read still exist). Run as:
 #   cmake -DROOT=<source folder> -DPROGRAM=<gx90config> -DOUT=<scratch folder> -P pictures.cmake
+cmake_minimum_required(VERSION 3.16)
 if(NOT ROOT OR NOT PROGRAM OR NOT OUT)
   message(FATAL_ERROR "usage: cmake -DROOT=... -DPROGRAM=... -DOUT=... -P pictures.cmake")
 endif()
