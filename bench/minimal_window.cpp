@@ -1,8 +1,11 @@
 // The baseline of the start-up benchmark: a minimal Qt Widgets window,
-// started and left the same way as gx90config --exit-when-shown.
+// started, timed and left the same way as gx90config --exit-when-shown.
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
+#include <cstdio>
+#include <ctime>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -13,6 +16,14 @@ int main(int argc, char** argv) {
     // Painted for sure: on a platform that draws nothing for an unexposed
     // window (offscreen), repaint() would skip the text and its fonts.
     (void)window.grab();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("painted-ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+      for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+          std::printf("peak-kib %s\n", line.mid(6).trimmed().split(' ').value(0).constData());
     QApplication::quit();
   });
   return app.exec();

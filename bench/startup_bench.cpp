@@ -1,40 +1,98 @@
-// Start-up benchmark: wall time from process start to the shown, painted
-// main window, against a minimal Qt Widgets window started the same way.
-// Prints the medians and their ratio (goal: at most 2).
+// Start-up benchmark: wall time from starting the process to its first
+// painted window (the child says when, on the same monotonic clock), for
+// gx90config against a minimal Qt Widgets window started the same way; the
+// peak memory of each (the kernel's VmHWM, as time -v reports it), and of
+// gx90config once every page has been shown; and the longest a page took to
+// appear the first time (the window cannot answer meanwhile).
+// Goals: start-up at most 1.5 times the bare window; no page over 50 ms.
+// Runs on the platform in QT_QPA_PLATFORM (offscreen when unset; run it
+// under xvfb-run with QT_QPA_PLATFORM=xcb for an X server).
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <map>
 #include <vector>
 
 namespace {
-double medianMs(const QString& program, const QStringList& args, int runs) {
+long long monotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// One run: the child's "key value" lines, and "start-ms" from the start to its paint.
+std::map<QByteArray, QByteArray> runOnce(const QString& program, const QStringList& args) {
+  QProcess p;
+  const long long start = monotonicNs();
+  p.start(program, args);
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+    return {};
+  }
+  std::map<QByteArray, QByteArray> out;
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+    const qsizetype space = line.indexOf(' ');
+    if (space > 0) out[line.left(space)] = line.mid(space + 1).trimmed();
+  }
+  if (!out.count("painted-ns") || !out.count("peak-kib")) {
+    std::fprintf(stderr, "%s did not report its paint and memory\n", qPrintable(program));
+    return {};
+  }
+  out["start-ms"] = QByteArray::number(double(out["painted-ns"].toLongLong() - start) / 1e6);
+  return out;
+}
+
+struct Figures {
+  double medianMs = -1;
+  double peakMiB = 0;
+};
+
+Figures measure(const QString& program, const QStringList& args, int runs) {
   std::vector<double> ms;
+  Figures f;
   for (int i = 0; i < runs; ++i) {
-    QProcess p;
-    QElapsedTimer t;
-    t.start();
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-      std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
-      return -1;
-    }
-    ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    auto out = runOnce(program, args);
+    if (out.empty()) return {};
+    ms.push_back(out["start-ms"].toDouble());
+    f.peakMiB = std::max(f.peakMiB, out["peak-kib"].toDouble() / 1024);
   }
   std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
+  f.medianMs = ms[ms.size() / 2];
+  return f;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QCoreApplication app(argc, argv);
   const QString dir = QCoreApplication::applicationDirPath();
-  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
-  const double base = medianMs(dir + QStringLiteral("/minimal_window"), {}, runs);
-  const double tool = medianMs(dir + QStringLiteral("/../gx90config"), {QStringLiteral("--exit-when-shown")}, runs);
-  if (base <= 0 || tool <= 0) return 1;
-  std::printf("startup: minimal window %.1f ms, gx90config %.1f ms (medians of %d)\n", base, tool, runs);
-  std::printf("startup ratio: %.2f (goal <= 2.00)\n", tool / base);
+  const bool quick = app.arguments().contains(QStringLiteral("--short"));
+  int runs = quick ? 1 : 11;
+  for (const QString& a : app.arguments().mid(1))
+    if (a.toInt() > 0) runs = a.toInt();
+  const QString tool = dir + QStringLiteral("/../gx90config");
+  // Alternating would be fairer on a busy machine; in turn keeps each program's files warm alike.
+  const Figures base = measure(dir + QStringLiteral("/minimal_window"), {}, runs);
+  const Figures shown = measure(tool, {QStringLiteral("--exit-when-shown")}, runs);
+  const auto visited = runOnce(tool, {QStringLiteral("--visit-pages")});
+  if (base.medianMs <= 0 || shown.medianMs <= 0 || visited.empty() || !visited.count("longest-page-ms")) {
+    std::fprintf(stderr, "startup: a figure is missing\n");
+    return 1;
+  }
+  const double longest = visited.at("longest-page-ms").split(' ').value(0).toDouble();
+  const QByteArray longestPage = visited.at("longest-page-ms").split(' ').value(1);
+  const double allPagesMiB = visited.at("peak-kib").toDouble() / 1024;
+  std::printf("platform: %s\n", qgetenv("QT_QPA_PLATFORM").constData());
+  std::printf("startup to first paint: minimal window %.1f ms, gx90config %.1f ms (medians of %d)\n", base.medianMs,
+              shown.medianMs, runs);
+  std::printf("startup ratio: %.2f (goal <= 1.50)\n", shown.medianMs / base.medianMs);
+  std::printf(
+      "peak memory: minimal window %.1f MiB, gx90config at first paint %.1f MiB, with every page made %.1f MiB "
+      "(ratio %.2f)\n",
+      base.peakMiB, shown.peakMiB, allPagesMiB, allPagesMiB / base.peakMiB);
+  std::printf("longest first showing of a page: %.1f ms (%s), ratio to the 50 ms goal %.2f\n", longest,
+              longestPage.constData(), longest / 50.0);
   return 0;
 }

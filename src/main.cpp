@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -20,6 +23,7 @@
 #include "records/recordgrids.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"
+#include "tables/tables.h"
 #include "ui/historychart.h"
 #include "ui/mainapp.h"
 #include "ui/qtdialogs.h"
@@ -29,6 +33,22 @@
 namespace {
 // Lines as the CSV export writes them: the row number, then the data cells in
 // grid order. Only for pictures; a real grid is filled by reading the gateway.
+// For the start-up benchmark: a moment on the clock it times the start with.
+void printMonotonic(const char* what) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::printf("%s %lld\n", what, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+}
+
+// The kernel's peak resident set of this process (what time -v reports as its maximum).
+void printPeakMemory() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) std::printf("peak-kib %s\n", line.mid(6).trimmed().split(' ').value(0).constData());
+  std::fflush(stdout);
+}
+
 bool FillHistoryGrid(gx::FieldAccess& fields, const QString& path, QString* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -75,8 +95,14 @@ int main(int argc, char** argv) {
   const QCommandLineOption portOption(QStringLiteral("port"),
                                       QStringLiteral("Serial port to put in the port box (a name or a full path)."),
                                       QStringLiteral("name"));
-  const QCommandLineOption exitShown(QStringLiteral("exit-when-shown"),
-                                     QStringLiteral("Quit as soon as the window has been shown (start-up timing)."));
+  const QCommandLineOption exitShown(
+      QStringLiteral("exit-when-shown"),
+      QStringLiteral(
+          "Quit as soon as the window has been painted (start-up timing: prints when, and the peak memory)."));
+  const QCommandLineOption visitPages(
+      QStringLiteral("visit-pages"),
+      QStringLiteral("After the first paint, show every page in turn, print the longest step, then quit (timing)."));
+  cli.addOption(visitPages);
   const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                       QStringLiteral("Save a picture of the window as it starts, then quit."),
                                       QStringLiteral("file.png"));
@@ -228,13 +254,41 @@ int main(int argc, char** argv) {
   } else if (cli.isSet(screenshot)) {
     QTimer::singleShot(0, &app, takeShot);
   }
-  if (cli.isSet(exitShown)) {
-    QTimer::singleShot(0, &app, [&main] {
+  if (cli.isSet(exitShown) || cli.isSet(visitPages)) {
+    QTimer::singleShot(0, &app, [&main, &app, visit = cli.isSet(visitPages)] {
       // The whole window painted once, then leave. Rendered for sure: on a
       // platform that draws nothing for an unexposed window (offscreen),
       // repaint() would skip the painting this is meant to time.
       (void)main.form1().grab();
-      QApplication::quit();
+      printMonotonic("painted-ns");
+      if (!visit) {
+        printPeakMemory();
+        QApplication::quit();
+        return;
+      }
+      // Then every page in turn, as a user's clicks would show them, one
+      // event each; the longest says how long the window was unresponsive.
+      auto pages = std::make_shared<QStringList>();
+      for (const gx::ui::PageDef& p : gx::ui::pageTable()) pages->append(QString::fromLatin1(p.name));
+      auto longest = std::make_shared<std::pair<qint64, QString>>(0, QString());
+      auto step = std::make_shared<std::function<void()>>();
+      *step = [&main, &app, pages, longest, step] {
+        if (pages->isEmpty()) {
+          std::printf("longest-page-ms %.1f %s\n", double(longest->first) / 1e6, qPrintable(longest->second));
+          printPeakMemory();
+          *step = nullptr;  // last: it ends this function's own captures
+          QApplication::quit();
+          return;
+        }
+        const QString page = pages->takeFirst();
+        QElapsedTimer t;
+        t.start();
+        main.form1().ShowPage(page);
+        (void)main.form1().grab();
+        if (t.nsecsElapsed() > longest->first) *longest = {t.nsecsElapsed(), page};
+        QTimer::singleShot(0, &app, *step);
+      };
+      QTimer::singleShot(0, &app, *step);
     });
   }
   return app.exec();

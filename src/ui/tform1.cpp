@@ -537,6 +537,9 @@ void TForm1::Button2Click() {
   if (!comm_) return;
   if (!comm_->dialogs.askOkCancel(captions_(Txt::AskLanguage))) return;
   comm_->LockUi();
+  // The window is painted once, with every caption in the new language, not
+  // after each step of the pass.
+  setUpdatesEnabled(false);
   chinese_captions = !chinese_captions;
   captions_.setLang(chinese_captions ? Lang::Chinese : Lang::English);
   ApplyCaptions(captions_.lang());
@@ -544,6 +547,7 @@ void TForm1::Button2Click() {
   fields_.processEvents();
   RefreshTitleAndStatus();
   if (portOpen()) fields_.setText(QStringLiteral("btn44"), captions_(Txt::TxtClosePort));
+  setUpdatesEnabled(true);
   fields_.processEvents();
   comm_->UnlockUi();
 }
