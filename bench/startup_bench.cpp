@@ -2,9 +2,10 @@
 // painted window (the child says when, on the same monotonic clock), for
 // gx90config against a minimal Qt Widgets window started the same way; the
 // peak memory of each (the kernel's VmHWM, as time -v reports it), and of
-// gx90config once every page has been shown; and the longest a page took to
-// appear the first time (the window cannot answer meanwhile).
-// Goals: start-up at most 1.5 times the bare window; no page over 50 ms.
+// gx90config once every page has been made and shown; the longest turn of
+// the event loop spent making a page after the first paint, and the longest
+// a page took to come up the first time (the window cannot answer meanwhile).
+// Goals: start-up at most 1.5 times the bare window; no turn over 50 ms.
 // Runs on the platform in QT_QPA_PLATFORM (offscreen when unset; run it
 // under xvfb-run with QT_QPA_PLATFORM=xcb for an X server).
 #include <QCoreApplication>
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
   const Figures base = measure(dir + QStringLiteral("/minimal_window"), {}, runs);
   const Figures shown = measure(tool, {QStringLiteral("--exit-when-shown")}, runs);
   const auto visited = runOnce(tool, {QStringLiteral("--visit-pages")});
-  if (base.medianMs <= 0 || shown.medianMs <= 0 || visited.empty() || !visited.count("longest-page-ms")) {
+  if (base.medianMs <= 0 || shown.medianMs <= 0 || visited.empty() || !visited.count("longest-page-ms") ||
+      !visited.count("longest-made-ms")) {
     std::fprintf(stderr, "startup: a figure is missing\n");
     return 1;
   }
@@ -92,6 +94,9 @@ int main(int argc, char** argv) {
       "peak memory: minimal window %.1f MiB, gx90config at first paint %.1f MiB, with every page made %.1f MiB "
       "(ratio %.2f)\n",
       base.peakMiB, shown.peakMiB, allPagesMiB, allPagesMiB / base.peakMiB);
+  const double made = visited.at("longest-made-ms").split(' ').value(0).toDouble();
+  std::printf("longest page made after the first paint: %.1f ms (%s), ratio to the 50 ms goal %.2f\n", made,
+              visited.at("longest-made-ms").split(' ').value(1).constData(), made / 50.0);
   std::printf("longest first showing of a page: %.1f ms (%s), ratio to the 50 ms goal %.2f\n", longest,
               longestPage.constData(), longest / 50.0);
   return 0;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -48,6 +49,32 @@ void printPeakMemory() {
     if (line.startsWith("VmHWM:")) std::printf("peak-kib %s\n", line.mid(6).trimmed().split(' ').value(0).constData());
   std::fflush(stdout);
 }
+
+// Runs a function once, after the window's first paint; a second later
+// should nothing paint it (a window that is never exposed).
+class AfterFirstPaint final : public QObject {
+ public:
+  AfterFirstPaint(QWidget* window, std::function<void()> then) : QObject(window), then_(std::move(then)) {
+    window->installEventFilter(this);
+    QTimer::singleShot(1000, this, [this] { fire(); });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) QTimer::singleShot(0, this, [this] { fire(); });  // after the paint, not in it
+    return false;
+  }
+
+ private:
+  void fire() {
+    if (!then_) return;
+    const std::function<void()> then = std::move(then_);
+    then_ = nullptr;
+    parent()->removeEventFilter(this);
+    then();
+  }
+  std::function<void()> then_;
+};
 
 bool FillHistoryGrid(gx::FieldAccess& fields, const QString& path, QString* error) {
   QFile file(path);
@@ -266,14 +293,17 @@ int main(int argc, char** argv) {
         QApplication::quit();
         return;
       }
-      // Then every page in turn, as a user's clicks would show them, one
-      // event each; the longest says how long the window was unresponsive.
+      // Then the pages made in turn after the first paint, as the program
+      // does; then every page shown, as a user's clicks would show them, one
+      // event each. The longest step says how long the window was unresponsive.
+      auto slowestMade = std::make_shared<std::pair<qint64, QString>>(0, QString());
       auto pages = std::make_shared<QStringList>();
       for (const gx::ui::PageDef& p : gx::ui::pageTable()) pages->append(QString::fromLatin1(p.name));
       auto longest = std::make_shared<std::pair<qint64, QString>>(0, QString());
       auto step = std::make_shared<std::function<void()>>();
-      *step = [&main, &app, pages, longest, step] {
+      *step = [&main, &app, pages, longest, step, slowestMade] {
         if (pages->isEmpty()) {
+          std::printf("longest-made-ms %.1f %s\n", double(slowestMade->first) / 1e6, qPrintable(slowestMade->second));
           std::printf("longest-page-ms %.1f %s\n", double(longest->first) / 1e6, qPrintable(longest->second));
           printPeakMemory();
           *step = nullptr;  // last: it ends this function's own captures
@@ -284,12 +314,26 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         main.form1().ShowPage(page);
-        (void)main.form1().grab();
+        // Painted on screen as a click's page comes up. A grab() would also
+        // bring every hidden page's pending events in, which no click does;
+        // it stands in only while the window is not exposed.
+        const QWindow* window = main.form1().windowHandle();
+        if (window && window->isExposed())
+          main.form1().repaint();
+        else
+          (void)main.form1().pageControl()->currentWidget()->grab();
         if (t.nsecsElapsed() > longest->first) *longest = {t.nsecsElapsed(), page};
         QTimer::singleShot(0, &app, *step);
       };
-      QTimer::singleShot(0, &app, *step);
+      main.form1().MakePagesInTurn(
+          [slowestMade](const QString& page, qint64 ns) {
+            if (ns > slowestMade->first) *slowestMade = {ns, page};
+          },
+          [&app, step] { QTimer::singleShot(0, &app, *step); });
     });
+  } else if (!cli.isSet(screenshot)) {
+    // Every page is made, one a turn, once the window stands on screen.
+    new AfterFirstPaint(&main.form1(), [&main] { main.form1().MakePagesInTurn(); });
   }
   return app.exec();
 }

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -404,6 +406,31 @@ void TForm1::makePage(int index) {
     for (QWidget* c : body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (!c->testAttribute(Qt::WA_WState_ExplicitShowHide)) c->show();
   fields_.pageMade(index);
+}
+
+void TForm1::MakePagesInTurn(std::function<void(const QString&, qint64)> step, std::function<void()> done) {
+  // One page a turn: the window answers between them; the first paint comes before all of them.
+  struct Turn {
+    TForm1* form;
+    std::function<void(const QString&, qint64)> step;
+    std::function<void()> done;
+    size_t next = 0;
+    void operator()() {
+      while (next < form->pageMade_.size() && form->pageMade_[next]) ++next;
+      if (next >= form->pageMade_.size()) {
+        if (done) done();
+        return;
+      }
+      QElapsedTimer t;
+      t.start();
+      form->makePage(int(next));
+      // Polished now, in this page's turn, rather than all at once at the next showing.
+      form->pages_->widget(int(next))->ensurePolished();
+      if (step) step(form->pages_->widget(int(next))->objectName(), t.nsecsElapsed());
+      QTimer::singleShot(0, form, *this);
+    }
+  };
+  QTimer::singleShot(0, this, Turn{this, std::move(step), std::move(done)});
 }
 
 void TForm1::applyCaption(const ui::ControlDef& d, QWidget* w, Lang lang) {

@@ -35,6 +35,11 @@ class TForm1 : public QMainWindow {
   [[nodiscard]] QTabWidget* pageControl() const { return pages_; }
   [[nodiscard]] bool chineseCaptions() const { return chinese_captions; }
 
+  // Makes the pages not made yet, one per turn of the event loop, so that no
+  // page waits to be made when it is first shown; called once the window has
+  // been painted, off the path to its first paint. step, if given, hears each page and how long its making took;
+  // done, when every page is made.
+  void MakePagesInTurn(std::function<void(const QString& page, qint64 ns)> step = {}, std::function<void()> done = {});
   // Shows the page of that name; false when the window has none.
   bool ShowPage(const QString& page);
   void RefreshTitleAndStatus();
