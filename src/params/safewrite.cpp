@@ -37,7 +37,8 @@ constexpr Pair kStatusVerified{"已写入, 回读校验一致", "written and rea
 constexpr Pair kStatusWritten{"已写入", "written"};
 constexpr Pair kStatusMismatch{"已写入, 但回读有 %1 项不同", "written, but %1 value(s) read back differ"};
 constexpr Pair kStatusDeclined{"未写入: 写入已取消", "nothing written: the write was cancelled"};
-constexpr Pair kStatusUnchanged{"未写入: 网关参数与要写入的相同", "nothing written: the gateway already holds these values"};
+constexpr Pair kStatusUnchanged{"未写入: 网关参数与要写入的相同",
+                                "nothing written: the gateway already holds these values"};
 constexpr Pair kStatusRefused{"未写入: 有参数未通过检查", "nothing written: a value was refused"};
 constexpr Pair kStatusNoBackup{"未写入: 无法保存备份", "nothing written: the backup could not be kept"};
 constexpr Pair kNoField{"字节 %1-%2 (无对应参数)", "bytes %1-%2 (no field)"};
@@ -442,14 +443,29 @@ void SafeWriter::ShowOutcome() {
   const Lang lang = comm_.captions.lang();
   QString text;
   switch (result_.end) {
-    case SafeWriteEnd::Verified: text = in(lang, kStatusVerified); break;
-    case SafeWriteEnd::Written: text = in(lang, kStatusWritten); break;
-    case SafeWriteEnd::Mismatch: text = in(lang, kStatusMismatch).arg(result_.mismatches.size()); break;
-    case SafeWriteEnd::Declined: text = in(lang, kStatusDeclined); break;
-    case SafeWriteEnd::Unchanged: text = in(lang, kStatusUnchanged); break;
-    case SafeWriteEnd::BackupFailed: text = in(lang, kStatusNoBackup); break;
-    case SafeWriteEnd::Refused: text = in(lang, kStatusRefused); break;
-    case SafeWriteEnd::Failed: return;
+    case SafeWriteEnd::Verified:
+      text = in(lang, kStatusVerified);
+      break;
+    case SafeWriteEnd::Written:
+      text = in(lang, kStatusWritten);
+      break;
+    case SafeWriteEnd::Mismatch:
+      text = in(lang, kStatusMismatch).arg(result_.mismatches.size());
+      break;
+    case SafeWriteEnd::Declined:
+      text = in(lang, kStatusDeclined);
+      break;
+    case SafeWriteEnd::Unchanged:
+      text = in(lang, kStatusUnchanged);
+      break;
+    case SafeWriteEnd::BackupFailed:
+      text = in(lang, kStatusNoBackup);
+      break;
+    case SafeWriteEnd::Refused:
+      text = in(lang, kStatusRefused);
+      break;
+    case SafeWriteEnd::Failed:
+      return;
   }
   comm_.fields.setValue(QStringLiteral("pb1"), 0);
   comm_.fields.setText(QStringLiteral("rzstspn3"), text);

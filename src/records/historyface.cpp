@@ -36,8 +36,9 @@ void thistoryface::StopReading() {
 void thistoryface::StopByUser() {
   StopReading();
   form_.fields.setValue(QStringLiteral("pb1"), 0);
-  form_.fields.setText(QStringLiteral("rzstspn3"),
-                       form_.captions(Txt::TxtReadStopped).arg(form_.captions(Txt::MsgBlocksKept).arg(readBlocks_).arg(blockCount())));
+  form_.fields.setText(
+      QStringLiteral("rzstspn3"),
+      form_.captions(Txt::TxtReadStopped).arg(form_.captions(Txt::MsgBlocksKept).arg(readBlocks_).arg(blockCount())));
 }
 
 QString thistoryface::EndOnPortLoss() {

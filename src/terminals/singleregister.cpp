@@ -492,8 +492,9 @@ void tsingleregister::StopRegisterRead() {
 void tsingleregister::StopByUser() {
   const int read = read_;
   StopRegisterRead();
-  form_.fields.setText(QStringLiteral("rzstspn3"), form_.captions(Txt::TxtReadStopped)
-                                                       .arg(form_.captions(Txt::MsgTerminalsKept).arg(read).arg(readAllLimit_)));
+  form_.fields.setText(
+      QStringLiteral("rzstspn3"),
+      form_.captions(Txt::TxtReadStopped).arg(form_.captions(Txt::MsgTerminalsKept).arg(read).arg(readAllLimit_)));
 }
 
 QString tsingleregister::EndOnPortLoss() {
