@@ -232,9 +232,12 @@ QString OperationText(Operation op, Lang lang) {
 
 QString OutcomeText(OperationOutcome outcome, int failedStep, Lang lang) {
   switch (outcome) {
-    case OperationOutcome::Success: return pick(lang, "成功", "success");
-    case OperationOutcome::Refused: return pick(lang, "被拒绝", "refused");
-    case OperationOutcome::TimedOut: return pick(lang, "超时", "time-out");
+    case OperationOutcome::Success:
+      return pick(lang, "成功", "success");
+    case OperationOutcome::Refused:
+      return pick(lang, "被拒绝", "refused");
+    case OperationOutcome::TimedOut:
+      return pick(lang, "超时", "time-out");
     case OperationOutcome::Failed:
       return failedStep > 0 ? pick(lang, "在第 %1 步失败", "failed at step %1").arg(failedStep)
                             : pick(lang, "失败", "failed");
@@ -324,13 +327,22 @@ bool GatewayLog::open(const QString& whereGiven) {
   if (!db.open()) {
     error_ = in("无法打开网关日志 %1: %2", "cannot open the gateway log %1: %2")
                  .arg(server_ ? where_ : QDir::toNativeSeparators(where_), db.lastError().text());
+    db = QSqlDatabase();
     close();
     return false;
   }
   open_ = true;
   if (!createOrMigrate()) {
+    db = QSqlDatabase();
     close();
     return false;
+  }
+  if (!server_) {
+    // Many readers beside one writer, and a record costs no wait for the disk
+    // on each commit; a crash of the program loses nothing committed.
+    QSqlQuery pragma(db);
+    (void)pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    (void)pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
   }
   if (QFile::exists(spool_)) drainSpool();
   return true;
@@ -421,12 +433,13 @@ bool GatewayLog::createOrMigrate() {
       if (!run(s)) return fail(q.lastError());
     // Append only: a record once kept is never changed or removed.
     const QStringList guards =
-        server_ ? QStringList{QStringLiteral("CREATE RULE records_no_update AS ON UPDATE TO records DO INSTEAD NOTHING"),
-                              QStringLiteral("CREATE RULE records_no_delete AS ON DELETE TO records DO INSTEAD NOTHING")}
-                : QStringList{QStringLiteral("CREATE TRIGGER records_no_update BEFORE UPDATE ON records "
-                                             "BEGIN SELECT RAISE(ABORT, 'records are append-only'); END"),
-                              QStringLiteral("CREATE TRIGGER records_no_delete BEFORE DELETE ON records "
-                                             "BEGIN SELECT RAISE(ABORT, 'records are append-only'); END")};
+        server_
+            ? QStringList{QStringLiteral("CREATE RULE records_no_update AS ON UPDATE TO records DO INSTEAD NOTHING"),
+                          QStringLiteral("CREATE RULE records_no_delete AS ON DELETE TO records DO INSTEAD NOTHING")}
+            : QStringList{QStringLiteral("CREATE TRIGGER records_no_update BEFORE UPDATE ON records "
+                                         "BEGIN SELECT RAISE(ABORT, 'records are append-only'); END"),
+                          QStringLiteral("CREATE TRIGGER records_no_delete BEFORE DELETE ON records "
+                                         "BEGIN SELECT RAISE(ABORT, 'records are append-only'); END")};
     for (const QString& s : guards)
       if (!run(s)) return fail(q.lastError());
     version = 2;
@@ -560,10 +573,10 @@ bool GatewayLog::append(const LogRecord& r) {
 bool GatewayLog::noteGateway(QSqlDatabase& db, const LogRecord& r) {
   // The gateway's row: counted once per record, its details from the latest.
   QSqlQuery g(db);
-  g.prepare(QStringLiteral(
-      "INSERT INTO gateways (gateway_key, imei, model, version, device_id, description, port, last_utc, "
-      "last_operation, last_outcome, records) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
-      "ON CONFLICT (gateway_key) DO UPDATE SET records = gateways.records + 1"));
+  g.prepare(
+      QStringLiteral("INSERT INTO gateways (gateway_key, imei, model, version, device_id, description, port, last_utc, "
+                     "last_operation, last_outcome, records) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
+                     "ON CONFLICT (gateway_key) DO UPDATE SET records = gateways.records + 1"));
   const QString key = r.gatewayKey();
   const QString utc = utcText(r.utc);
   for (const QVariant& v : {QVariant(key), QVariant(r.imei), QVariant(r.model), QVariant(r.version),
@@ -580,10 +593,10 @@ bool GatewayLog::noteGateway(QSqlDatabase& db, const LogRecord& r) {
       "UPDATE gateways SET model = ?, version = ?, port = ?, last_utc = ?, last_operation = ?, "
       "last_outcome = ?, device_id = CASE WHEN ? >= 0 THEN ? ELSE device_id END, "
       "description = CASE WHEN ? >= 0 THEN ? ELSE description END WHERE gateway_key = ? AND last_utc <= ?"));
-  for (const QVariant& v : {QVariant(r.model), QVariant(r.version), QVariant(r.port), QVariant(utc),
-                            QVariant(OperationName(r.operation)), QVariant(OutcomeName(r.outcome)),
-                            QVariant(r.deviceId), QVariant(r.deviceId), QVariant(r.deviceId), QVariant(r.description),
-                            QVariant(key), QVariant(utc)})
+  for (const QVariant& v :
+       {QVariant(r.model), QVariant(r.version), QVariant(r.port), QVariant(utc), QVariant(OperationName(r.operation)),
+        QVariant(OutcomeName(r.outcome)), QVariant(r.deviceId), QVariant(r.deviceId), QVariant(r.deviceId),
+        QVariant(r.description), QVariant(key), QVariant(utc)})
     u.addBindValue(v);
   if (!u.exec()) {
     error_ = u.lastError().text();
@@ -602,8 +615,7 @@ QList<GatewaySummary> GatewayLog::gateways(const QString& search, int limit) con
       "last_outcome, records FROM gateways");
   const QString s = search.trimmed().toLower();
   if (!s.isEmpty())
-    sql += QStringLiteral(
-        " WHERE lower(imei) LIKE ? OR CAST(device_id AS TEXT) = ? OR lower(description) LIKE ?");
+    sql += QStringLiteral(" WHERE lower(imei) LIKE ? OR CAST(device_id AS TEXT) = ? OR lower(description) LIKE ?");
   sql += QStringLiteral(" ORDER BY last_utc DESC, gateway_key");
   if (limit >= 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
   q.prepare(sql);
@@ -652,9 +664,11 @@ QList<LogRecord> GatewayLog::timeline(const QString& gatewayKey) const {
 std::optional<LogRecord> GatewayLog::find(const QString& id) const {
   QSqlQuery q(QSqlDatabase::database(connection_, false));
   const QString key = id.trimmed().toLower();
-  if (key.size() < 8) return std::nullopt;
-  q.prepare(QStringLiteral("SELECT %1 FROM records WHERE id LIKE ? ORDER BY id LIMIT 2").arg(QLatin1String(kColumns)));
-  q.addBindValue(key + QLatin1Char('%'));
+  if (key.isEmpty()) return std::nullopt;
+  // A short text names a record only whole; from 8 characters on, a prefix will do.
+  q.prepare(QStringLiteral("SELECT %1 FROM records WHERE id %2 ORDER BY id LIMIT 2")
+                .arg(QLatin1String(kColumns), key.size() < 8 ? QStringLiteral("= ?") : QStringLiteral("LIKE ?")));
+  q.addBindValue(key.size() < 8 ? key : key + QLatin1Char('%'));
   if (!q.exec() || !q.next()) return std::nullopt;
   LogRecord r = recordFrom(q);
   if (r.id != key && q.next()) return std::nullopt;  // the prefix names two

@@ -42,12 +42,12 @@ inline constexpr int kRecordFormat = 1;
 
 // One operation on one gateway, as stored.
 struct LogRecord {
-  QString id;           // UUID, without braces
-  QDateTime utc;        // when it ended, UTC (milliseconds)
-  QString local;        // the same moment on the station's clock, ISO 8601 with its offset
-  QString user;         // the computer's user name
-  QString host;         // the computer's host name
-  QString tool;         // the tool's name and version
+  QString id;     // UUID, without braces
+  QDateTime utc;  // when it ended, UTC (milliseconds)
+  QString local;  // the same moment on the station's clock, ISO 8601 with its offset
+  QString user;   // the computer's user name
+  QString host;   // the computer's host name
+  QString tool;   // the tool's name and version
   QString port;
   Operation operation = Operation::Read;
   OperationOutcome outcome = OperationOutcome::Success;
@@ -158,7 +158,8 @@ class GatewayLog final : public OperationRecorder {
   [[nodiscard]] QList<GatewaySummary> gateways(const QString& search = {}, int limit = -1) const;
   // One gateway's records, oldest first, images left out.
   [[nodiscard]] QList<LogRecord> timeline(const QString& gatewayKey) const;
-  // One record, image included; nothing when there is none of that id (a unique prefix of 8 or more characters will do).
+  // One record, image included; nothing when there is none of that id (a unique prefix of 8 or more characters will
+  // do).
   [[nodiscard]] std::optional<LogRecord> find(const QString& id) const;
   [[nodiscard]] std::optional<QByteArray> image(const QString& id) const;
   // The changes from image a to image b (records by id) as the safe write's
