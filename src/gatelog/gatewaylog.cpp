@@ -433,13 +433,14 @@ bool GatewayLog::createOrMigrate() {
       if (!run(s)) return fail(q.lastError());
     // Append only: a record once kept is never changed or removed.
     const QStringList guards =
-        server_
-            ? QStringList{QStringLiteral("CREATE RULE records_no_update AS ON UPDATE TO records DO INSTEAD NOTHING"),
-                          QStringLiteral("CREATE RULE records_no_delete AS ON DELETE TO records DO INSTEAD NOTHING")}
-            : QStringList{QStringLiteral("CREATE TRIGGER records_no_update BEFORE UPDATE ON records "
-                                         "BEGIN SELECT RAISE(ABORT, 'records are append-only'); END"),
-                          QStringLiteral("CREATE TRIGGER records_no_delete BEFORE DELETE ON records "
-                                         "BEGIN SELECT RAISE(ABORT, 'records are append-only'); END")};
+        server_ ? QStringList{QStringLiteral("CREATE FUNCTION records_append_only() RETURNS trigger AS $$ BEGIN "
+                                             "RAISE EXCEPTION 'records are append-only'; END $$ LANGUAGE plpgsql"),
+                              QStringLiteral("CREATE TRIGGER records_append_only BEFORE UPDATE OR DELETE ON records "
+                                             "FOR EACH ROW EXECUTE FUNCTION records_append_only()")}
+                : QStringList{QStringLiteral("CREATE TRIGGER records_no_update BEFORE UPDATE ON records "
+                                             "BEGIN SELECT RAISE(ABORT, 'records are append-only'); END"),
+                              QStringLiteral("CREATE TRIGGER records_no_delete BEFORE DELETE ON records "
+                                             "BEGIN SELECT RAISE(ABORT, 'records are append-only'); END")};
     for (const QString& s : guards)
       if (!run(s)) return fail(q.lastError());
     version = 2;
@@ -553,11 +554,13 @@ bool GatewayLog::append(const LogRecord& r) {
     return false;
   }
   QSqlQuery q(db);
-  q.prepare(QStringLiteral("INSERT INTO records (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?, ?) ON CONFLICT (id) DO NOTHING")
-                .arg(QLatin1String(kColumns)));
-  bindRecord(q, r);
-  bool ok = q.exec();
+  bool ok = q.prepare(QStringLiteral("INSERT INTO records (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                     "?, ?, ?, ?, ?) ON CONFLICT (id) DO NOTHING")
+                          .arg(QLatin1String(kColumns)));
+  if (ok) {
+    bindRecord(q, r);
+    ok = q.exec();
+  }
   if (!ok)
     error_ = q.lastError().text();
   else if (q.numRowsAffected() > 0)
@@ -753,11 +756,12 @@ PushResult GatewayLog::push(GatewayLog& server) {
       for (const LogRecord& r : batch) {
         // append() opens its own transaction; here the batch is the transaction.
         QSqlQuery ins(remote);
-        ins.prepare(QStringLiteral("INSERT INTO records (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                   "?, ?, ?, ?, ?) ON CONFLICT (id) DO NOTHING")
-                        .arg(QLatin1String(kColumns)));
-        bindRecord(ins, r);
-        if (!ins.exec()) {
+        const bool prepared = ins.prepare(
+            QStringLiteral("INSERT INTO records (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?) ON CONFLICT (id) DO NOTHING")
+                .arg(QLatin1String(kColumns)));
+        if (prepared) bindRecord(ins, r);
+        if (!prepared || !ins.exec()) {
           ok = false;
           server.error_ = ins.lastError().text();
           break;

@@ -49,8 +49,8 @@ QString runSql(const QString& where, const QStringList& statements) {
   const QString name = QUuid::createUuid().toString();
   QString error;
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(
-        IsServerAddress(where) ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(IsServerAddress(where) ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
     if (IsServerAddress(where))
       db.setConnectOptions(where);
     else
@@ -179,21 +179,21 @@ class TstGateLog : public QObject {
         "INSERT INTO records VALUES ('%1', '%2', '%2', 'ann', 'pc1', 'gx90config 1.0', 'COM3', 'read', "
         "'success', 0, '%3', 'GX90', 'V1', 1, 'old', %4, '')");
     const QString hex = QString::fromLatin1(imageWith(1, "old").toHex());
-    QCOMPARE(runSql(where,
-                    {QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"),
-                     QStringLiteral("INSERT INTO schema_version VALUES (1)"),
-                     QStringLiteral("CREATE TABLE records (id TEXT PRIMARY KEY, utc TEXT NOT NULL, local_time TEXT "
-                                    "NOT NULL, user_name TEXT, host_name TEXT, tool TEXT, port TEXT, operation TEXT "
-                                    "NOT NULL, outcome TEXT NOT NULL, failed_step INTEGER, imei TEXT, model TEXT, "
-                                    "version TEXT, device_id INTEGER, description TEXT, image %1, changes TEXT)")
-                         .arg(blob),
-                     insert.arg(QStringLiteral("a1"), QStringLiteral("2025-01-01T10:00:00.000Z"),
-                                QStringLiteral("8600"), image.arg(hex)),
-                     insert.arg(QStringLiteral("a2"), QStringLiteral("2025-02-01T10:00:00.000Z"),
-                                QStringLiteral("8600"), image.arg(hex)),
-                     insert.arg(QStringLiteral("a3"), QStringLiteral("2025-03-01T10:00:00.000Z"), QString(),
-                                image.arg(hex))}),
-             QString());
+    QCOMPARE(
+        runSql(where, {QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"),
+                       QStringLiteral("INSERT INTO schema_version VALUES (1)"),
+                       QStringLiteral("CREATE TABLE records (id TEXT PRIMARY KEY, utc TEXT NOT NULL, local_time TEXT "
+                                      "NOT NULL, user_name TEXT, host_name TEXT, tool TEXT, port TEXT, operation TEXT "
+                                      "NOT NULL, outcome TEXT NOT NULL, failed_step INTEGER, imei TEXT, model TEXT, "
+                                      "version TEXT, device_id INTEGER, description TEXT, image %1, changes TEXT)")
+                           .arg(blob),
+                       insert.arg(QStringLiteral("a1"), QStringLiteral("2025-01-01T10:00:00.000Z"),
+                                  QStringLiteral("8600"), image.arg(hex)),
+                       insert.arg(QStringLiteral("a2"), QStringLiteral("2025-02-01T10:00:00.000Z"),
+                                  QStringLiteral("8600"), image.arg(hex)),
+                       insert.arg(QStringLiteral("a3"), QStringLiteral("2025-03-01T10:00:00.000Z"), QString(),
+                                  image.arg(hex))}),
+        QString());
     GatewayLog log;
     openLog(log, where);
     QCOMPARE(log.schemaVersion(), kSchemaVersion);
@@ -335,7 +335,8 @@ class TstGateLog : public QObject {
     {
       GatewayLog a;
       openLog(a, fileA);
-      for (int i = 0; i < 700; ++i) a.record(report(Operation::Read, QStringLiteral("A%1").arg(i % 30), imageWith(i, "a")));
+      for (int i = 0; i < 700; ++i)
+        a.record(report(Operation::Read, QStringLiteral("A%1").arg(i % 30), imageWith(i, "a")));
     }
     QVERIFY(QFile::copy(fileA, fileB));
     {
@@ -344,7 +345,10 @@ class TstGateLog : public QObject {
       for (int i = 0; i < 600; ++i)
         b.record(report(Operation::Write, QStringLiteral("A%1").arg(i % 50), imageWith(i, "b")));
     }
-    { GatewayLog s; openLog(s, where); }
+    {
+      GatewayLog s;
+      openLog(s, where);
+    }
     PushResult results[2];
     const QString files[2] = {fileA, fileB};
     std::unique_ptr<QThread> threads[2];
@@ -391,8 +395,8 @@ class TstGateLog : public QObject {
     }
     // A database of its own for each case, on the server scripts/test started.
     const QString name = QStringLiteral("t%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
-    const QString error = runSql(pg + QStringLiteral(" dbname=postgres"),
-                                 {QStringLiteral("CREATE DATABASE %1").arg(name)});
+    const QString error =
+        runSql(pg + QStringLiteral(" dbname=postgres"), {QStringLiteral("CREATE DATABASE %1").arg(name)});
     if (!error.isEmpty()) qFatal("cannot make a database on the test server: %s", qPrintable(error));
     QTest::newRow("postgresql") << pg + QStringLiteral(" dbname=") + name;
   }
