@@ -123,6 +123,7 @@ LogRecord recordFrom(const QSqlQuery& q) {
   r.deviceId = q.value(13).isNull() ? -1 : q.value(13).toInt();
   r.description = q.value(14).toString();
   r.image = q.value(15).toByteArray();
+  r.imageStored = !r.image.isEmpty();
   r.changes = q.value(16).toString();
   r.message = q.value(17).toString();
   r.detail = q.value(18).toString();
@@ -657,8 +658,8 @@ QList<LogRecord> GatewayLog::timeline(const QString& gatewayKey) const {
   if (!q.exec()) return out;
   while (q.next()) {
     LogRecord r = recordFrom(q);
-    // The image stays in the database; a marker byte says there is one.
-    if (q.value(21).toBool()) r.image = QByteArray();
+    // The image stays in the database until asked for.
+    r.imageStored = q.value(21).toBool();
     out.push_back(r);
   }
   return out;

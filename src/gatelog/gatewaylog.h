@@ -57,9 +57,10 @@ struct LogRecord {
   QString imei;  // empty: the gateway gave none (unidentified)
   QString model;
   QString version;
-  int deviceId = -1;    // from the image; -1 without one
-  QString description;  // from the image
-  QByteArray image;     // 1132 bytes, or empty; timeline() leaves it out (image() has it)
+  int deviceId = -1;         // from the image; -1 without one
+  QString description;       // from the image
+  QByteArray image;          // 1132 bytes, or empty; timeline() leaves it out (image() has it)
+  bool imageStored = false;  // the database holds an image for the record, whether loaded or not
   // The changed controls against the image the gateway held before (writes),
   // as a JSON array of {field, page, caption, before, after} in English.
   QString changes;
@@ -67,7 +68,7 @@ struct LogRecord {
   // Which gateway the record belongs to: its IMEI, or for an unidentified
   // gateway "unidentified:" and the record's own id, so it never merges with another.
   [[nodiscard]] QString gatewayKey() const;
-  [[nodiscard]] bool hasImage() const { return !image.isEmpty(); }
+  [[nodiscard]] bool hasImage() const { return imageStored || !image.isEmpty(); }
 };
 
 // A gateway as the log knows it: from its latest record.
