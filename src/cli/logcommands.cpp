@@ -108,22 +108,24 @@ LogRun RunLogCommand(const Options& o, const QString& serverFromSettings) {
       rows.push_back({g.imei.isEmpty() ? in("(未识别, %1)", "(unidentified, %1)").arg(g.port) : g.imei,
                       (g.model + QLatin1Char(' ') + g.version).trimmed(),
                       g.deviceId < 0 ? QString() : QString::number(g.deviceId), g.description, when(g.lastSeen),
-                      gatelog::OperationText(g.lastOperation, o.lang),
-                      gatelog::OutcomeText(g.lastOutcome, 0, o.lang), QString::number(g.records)});
+                      gatelog::OperationText(g.lastOperation, o.lang), gatelog::OutcomeText(g.lastOutcome, 0, o.lang),
+                      QString::number(g.records)});
       list.append(summaryJson(g));
     }
     run.text = table(rows);
     run.json.insert(QStringLiteral("gateways"), list);
   } else if (o.command == Command::Log) {
     const QList<gatelog::LogRecord> records = log.timeline(o.imei);
-    if (records.isEmpty()) return failed(in("日志中没有 IMEI 为 %1 的网关", "the log knows no gateway of IMEI %1").arg(o.imei));
+    if (records.isEmpty())
+      return failed(in("日志中没有 IMEI 为 %1 的网关", "the log knows no gateway of IMEI %1").arg(o.imei));
     QList<QStringList> rows{{in("记录", "record"), in("时间", "time"), in("操作", "operation"), in("结果", "outcome"),
-                             in("用户", "user"), in("串口", "port"), in("设备ID", "device ID"), in("参数", "settings")}};
+                             in("用户", "user"), in("串口", "port"), in("设备ID", "device ID"),
+                             in("参数", "settings")}};
     QJsonArray list;
     for (const gatelog::LogRecord& r : records) {
       rows.push_back({r.id.left(8), when(r.utc), gatelog::OperationText(r.operation, o.lang),
-                      gatelog::OutcomeText(r.outcome, r.failedStep, o.lang), r.user + QLatin1Char('@') + r.host,
-                      r.port, r.deviceId < 0 ? QString() : QString::number(r.deviceId),
+                      gatelog::OutcomeText(r.outcome, r.failedStep, o.lang), r.user + QLatin1Char('@') + r.host, r.port,
+                      r.deviceId < 0 ? QString() : QString::number(r.deviceId),
                       r.hasImage() ? in("有", "yes") : QString()});
       list.append(recordJson(r));
     }
