@@ -117,7 +117,6 @@ int main(int argc, char** argv) {
   std::printf("list every gateway: %.1f ms; ratio to 100 ms: %.3f\n", median(list), median(list) / 100.0);
   std::printf("search the gateways: %.1f ms; ratio to 100 ms: %.3f\n", median(search), median(search) / 100.0);
   std::printf("open a timeline: %.2f ms; ratio to 100 ms: %.3f\n", median(timeline), median(timeline) / 100.0);
-  std::printf("open a timeline and one image: %.2f ms; ratio to 100 ms: %.3f\n", median(image),
-              median(image) / 100.0);
+  std::printf("open a timeline and one image: %.2f ms; ratio to 100 ms: %.3f\n", median(image), median(image) / 100.0);
   return 0;
 }

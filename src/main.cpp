@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -15,11 +16,13 @@
 #include "base/codepage.h"
 #include "base/fields.h"
 #include "base/userprefs.h"
+#include "gatelog/gatewaylog.h"
 #include "link/portlist.h"
 #include "link/serialline.h"
 #include "records/recordgrids.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"
+#include "tables/fieldlabels.h"
 #include "ui/historychart.h"
 #include "ui/mainapp.h"
 #include "ui/qtdialogs.h"
@@ -104,6 +107,12 @@ int main(int argc, char** argv) {
   cli.addOption(sizeOption);
   cli.addOption(portOption);
   cli.addOption(exitShown);
+  const QCommandLineOption dbOption(
+      QStringLiteral("db"),
+      QStringLiteral("The gateway log: a file, or a PostgreSQL server as \"host=... dbname=...\" (password from "
+                     "~/.pgpass). Default: gatelog/db in the settings, else gatelog.sqlite in the user's data folder."),
+      QStringLiteral("WHERE"));
+  cli.addOption(dbOption);
   cli.process(app);
 
   const bool demoRead = cli.isSet(demoReadOption);
@@ -139,7 +148,16 @@ int main(int argc, char** argv) {
   // Pictures neither follow nor change the user's last port.
   gx::SettingsPrefs settings;
   const bool remember = !demoRead && !cli.isSet(screenshot);
-  gx::MainApp main({clock, dialogs, *line, gx::systemLanguageName(), remember ? &settings : nullptr});
+  // The gateway log records every operation on a gateway; pictures and demonstrations record nothing.
+  std::unique_ptr<gx::gatelog::GatewayLog> gatewayLog;
+  if (remember) {
+    const gx::Lang lang = QLocale::system().language() == QLocale::Chinese ? gx::Lang::Chinese : gx::Lang::English;
+    gatewayLog = std::make_unique<gx::gatelog::GatewayLog>(&gx::ui::windowFieldLabels(), lang);
+    const QString where = cli.isSet(dbOption) ? cli.value(dbOption) : settings.text(QStringLiteral("gatelog/db"));
+    // A log that does not open blocks nothing: records wait in the local spool, and the first says so.
+    if (!gatewayLog->open(where)) std::fprintf(stderr, "gx90config: %s\n", qPrintable(gatewayLog->error()));
+  }
+  gx::MainApp main({clock, dialogs, *line, gx::systemLanguageName(), remember ? &settings : nullptr, gatewayLog.get()});
   boxes.setParent(&main.form1());
 
   if (cli.isSet(portOption)) {
