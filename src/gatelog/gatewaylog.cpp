@@ -353,7 +353,9 @@ bool GatewayLog::open(const QString& whereGiven) {
     return false;
   }
   open_ = true;
-  if (!createOrMigrate()) {
+  // Two programs opening a fresh log at once both try to make the tables; the
+  // one that loses finds them made when it looks again.
+  if (!createOrMigrate() && !createOrMigrate()) {
     db = QSqlDatabase();
     close();
     return false;
