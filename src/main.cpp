@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
@@ -19,11 +20,13 @@
 #include "base/codepage.h"
 #include "base/fields.h"
 #include "base/userprefs.h"
+#include "gatelog/gatewaylog.h"
 #include "link/portlist.h"
 #include "link/serialline.h"
 #include "records/recordgrids.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"
+#include "tables/fieldlabels.h"
 #include "tables/tables.h"
 #include "ui/historychart.h"
 #include "ui/mainapp.h"
@@ -157,6 +160,12 @@ int main(int argc, char** argv) {
   cli.addOption(sizeOption);
   cli.addOption(portOption);
   cli.addOption(exitShown);
+  const QCommandLineOption dbOption(
+      QStringLiteral("db"),
+      QStringLiteral("The gateway log: a file, or a PostgreSQL server as \"host=... dbname=...\" (password from "
+                     "~/.pgpass). Default: gatelog/db in the settings, else gatelog.sqlite in the user's data folder."),
+      QStringLiteral("WHERE"));
+  cli.addOption(dbOption);
   cli.process(app);
 
   const bool demoRead = cli.isSet(demoReadOption);
@@ -192,7 +201,15 @@ int main(int argc, char** argv) {
   // Pictures neither follow nor change the user's last port.
   gx::SettingsPrefs settings;
   const bool remember = !demoRead && !cli.isSet(screenshot);
-  gx::MainApp main({clock, dialogs, *line, gx::systemLanguageName(), remember ? &settings : nullptr});
+  // The gateway log records every operation on a gateway; pictures, demonstrations and timing runs record
+  // nothing. It is opened once the window stands on screen: a server may take its time to answer.
+  std::unique_ptr<gx::gatelog::GatewayLog> gatewayLog;
+  const QString logWhere = cli.isSet(dbOption) ? cli.value(dbOption) : settings.text(QStringLiteral("gatelog/db"));
+  if (remember && !cli.isSet(exitShown) && !cli.isSet(visitPages)) {
+    const gx::Lang lang = QLocale::system().language() == QLocale::Chinese ? gx::Lang::Chinese : gx::Lang::English;
+    gatewayLog = std::make_unique<gx::gatelog::GatewayLog>(&gx::ui::windowFieldLabels(), lang);
+  }
+  gx::MainApp main({clock, dialogs, *line, gx::systemLanguageName(), remember ? &settings : nullptr, gatewayLog.get()});
   boxes.setParent(&main.form1());
 
   if (cli.isSet(portOption)) {
@@ -333,7 +350,12 @@ int main(int argc, char** argv) {
     });
   } else if (!cli.isSet(screenshot)) {
     // Every page is made, one a turn, once the window stands on screen.
-    new AfterFirstPaint(&main.form1(), [&main] { main.form1().MakePagesInTurn(); });
+    new AfterFirstPaint(&main.form1(), [&main, &gatewayLog, logWhere] {
+      // A log that does not open blocks nothing: records wait in the local spool, and the first says so.
+      if (gatewayLog && !gatewayLog->open(logWhere))
+        std::fprintf(stderr, "gx90config: %s\n", qPrintable(gatewayLog->error()));
+      main.form1().MakePagesInTurn();
+    });
   }
   return app.exec();
 }

@@ -5,6 +5,7 @@
 #include "engine/commform.h"
 #include "engine/debugcmd.h"
 #include "engine/devicequeries.h"
+#include "engine/identity.h"
 #include "engine/password.h"
 #include "engine/textcommands.h"
 #include "params/homepage.h"
@@ -30,11 +31,12 @@ void CreateCommandObjects(CommForm& comm) {
   // treg_currentvalue, tsingleregisterKx2, tSlaveKx2, tSlaveKx2test, tidimei,
   // tmoisture, trelayctrl, thistoryface, talarmRecord, ttimeset, txmlc,
   // tformope, tshowinf (a member of the form), tdebugcmd, tresetclass,
-  // tchangepassword. Classes that have not landed are left out.
+  // tchangepassword; then the gateway log's tidentity, which sends only when
+  // the log is on. Classes that have not landed are left out.
   make<Slot::homepage_w, Slot::homepage_r, Slot::password, Slot::singleregister, Slot::reg_currentvalue,
        Slot::singleregisterKx2, Slot::SlaveKx2, Slot::SlaveKx2test, Slot::idimei, Slot::moisture, Slot::relayctrl,
-       Slot::historyface, Slot::alarmRecord, Slot::timeset, Slot::debugcmd, Slot::resetclass, Slot::changepassword>(
-      comm);
+       Slot::historyface, Slot::alarmRecord, Slot::timeset, Slot::debugcmd, Slot::resetclass, Slot::changepassword,
+       Slot::identity>(comm);
   comm.commands().setFormope(std::make_shared<tformope>(comm));
 }
 

@@ -13,7 +13,7 @@ struct CommandDef {
   const char* name;
   const char* fileOption;  // the option that names its file; "" for a file argument; nullptr for none
 };
-constexpr std::array<CommandDef, 11> kCommands{{
+constexpr std::array<CommandDef, 15> kCommands{{
     {Command::Ports, "ports", nullptr},
     {Command::Password, "password", nullptr},
     {Command::Info, "info", nullptr},
@@ -24,6 +24,10 @@ constexpr std::array<CommandDef, 11> kCommands{{
     {Command::History, "history", "--csv"},
     {Command::Alarms, "alarms", "--csv"},
     {Command::Terminals, "terminals", "--out"},
+    {Command::Log, "log", nullptr},
+    {Command::Diff, "diff", "ids"},
+    {Command::Restore, "restore", "ids"},
+    {Command::Push, "push", nullptr},
     {Command::Help, "help", nullptr},
 }};
 
@@ -69,12 +73,14 @@ bool isSwitch(const QString& name) {
 // The commands that give each gateway its own file or backup folder.
 bool writesPerPort(Command c) {
   return c == Command::Read || c == Command::Write || c == Command::History || c == Command::Alarms ||
-         c == Command::Terminals;
+         c == Command::Terminals || c == Command::Restore;
 }
 
 }  // namespace
 
-bool NeedsPort(Command c) { return c != Command::Ports && c != Command::Help; }
+bool NeedsPort(Command c) {
+  return c != Command::Ports && c != Command::Help && c != Command::Log && c != Command::Diff && c != Command::Push;
+}
 
 QString CommandName(Command c) { return QString::fromLatin1(defOf(c).name); }
 
@@ -129,7 +135,8 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
       o.noBackup = true;
     } else if (name == QLatin1String("--port") || name == QLatin1String("--password") ||
                name == QLatin1String("--lang") || name == QLatin1String("--out") || name == QLatin1String("--csv") ||
-               name == QLatin1String("--terminal") || name == QLatin1String("--backups")) {
+               name == QLatin1String("--terminal") || name == QLatin1String("--backups") ||
+               name == QLatin1String("--db") || name == QLatin1String("--server") || name == QLatin1String("--imei")) {
       QString v;
       if (!takeValue(v) || (!inlineValue && v.startsWith(QLatin1String("--"))))
         return fail(in("%1 需要一个值", "%1 needs a value").arg(name));
@@ -154,6 +161,12 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
         csv = v;
       } else if (name == QLatin1String("--backups")) {
         o.backups = v;
+      } else if (name == QLatin1String("--db")) {
+        o.db = v;
+      } else if (name == QLatin1String("--server")) {
+        o.server = v;
+      } else if (name == QLatin1String("--imei")) {
+        o.imei = v;
       } else {
         bool ok = false;
         o.terminal = v.toInt(&ok);
@@ -176,7 +189,14 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
   o.command = command->command;
   const QString cmd = QString::fromLatin1(command->name);
   const QString fileOption = QString::fromLatin1(command->fileOption ? command->fileOption : "");
-  if (!command->fileOption) {
+  if (command->fileOption && QLatin1String(command->fileOption) == QLatin1String("ids")) {
+    const qsizetype wanted = o.command == Command::Diff ? 2 : 1;
+    if (positional.size() != wanted)
+      return fail(wanted == 2 ? in("diff 需要两个记录编号: diff A B", "diff takes two record ids: diff A B")
+                              : in("restore 需要一个记录编号: restore ID --port P",
+                                   "restore takes one record id: restore ID --port P"));
+    o.ids = positional;
+  } else if (!command->fileOption) {
     if (!positional.isEmpty())
       return fail(in("%1 不带文件: %2", "%1 takes no file: %2").arg(cmd, positional.join(QLatin1Char(' '))));
   } else if (fileOption.isEmpty()) {
@@ -220,6 +240,10 @@ QString UsageText(Lang lang) {
         "  history --csv FILE    把历史记录读入一个 CSV 文件\n"
         "  alarms --csv FILE     把报警记录读入一个 CSV 文件\n"
         "  terminals --out FILE  把一个 KX-TH 终端 (--terminal N, 默认 1) 读入终端配置文件\n"
+        "  log [--imei X]        网关日志: 所有网关, 或一个网关的全部记录\n"
+        "  diff A B              日志中两个版本 (记录编号) 之间改变的参数\n"
+        "  restore ID            把日志中的一个版本安全写入网关 (与 write 相同的询问和 --yes)\n"
+        "  push [--server S]     把本机日志的新记录推送到团队服务器\n"
         "\n"
         "选项 (写在命令之前或之后):\n"
         "  --port P              网关的串口; 多次给出即同时处理多个网关\n"
@@ -228,6 +252,9 @@ QString UsageText(Lang lang) {
         "  --backups DIR         write 保存被替换设置的备份的文件夹\n"
         "                        (默认: 窗口的配置文件夹)\n"
         "  --no-backup           写入时不保留备份; 不给出时, 备份无法保存的写入会被拒绝\n"
+        "  --db D                网关日志: 文件, 或 PostgreSQL 服务器 (\"host=… dbname=…\", 密码取自 ~/.pgpass)\n"
+        "                        (默认: 本用户数据文件夹中的 gatelog.sqlite)\n"
+        "  --server S            push 的服务器 (默认: 设置中的 gatelog/server)\n"
         "  --lang en|zh          gx90cli 所有消息的语言\n"
         "  --json                在标准输出上给出一个 JSON 文档, 错误也是\n"
         "  --help                本说明\n"
@@ -249,6 +276,10 @@ QString UsageText(Lang lang) {
       "  history --csv FILE    read the history records into a CSV file\n"
       "  alarms --csv FILE     read the alarm records into a CSV file\n"
       "  terminals --out FILE  read a KX-TH terminal (--terminal N, default 1) into a terminal profile\n"
+      "  log [--imei X]        the gateway log: every gateway, or one gateway's records\n"
+      "  diff A B              the settings that changed between two versions (record ids) of the log\n"
+      "  restore ID            safe write of a version of the log (asks as write does; --yes)\n"
+      "  push [--server S]     send this station's new log records to the team server\n"
       "\n"
       "Options (before or after the command):\n"
       "  --port P              the gateway's serial port; give it again for more gateways at once\n"
@@ -258,6 +289,9 @@ QString UsageText(Lang lang) {
       "                        (default: the window's profile folder)\n"
       "  --no-backup           write without keeping a backup; without it a write\n"
       "                        whose backup cannot be saved is refused\n"
+      "  --db D                the gateway log: a file, or a PostgreSQL server (\"host=... dbname=...\",\n"
+      "                        password from ~/.pgpass) (default: gatelog.sqlite in the user's data folder)\n"
+      "  --server S            the server push sends to (default: gatelog/server in the settings)\n"
       "  --lang en|zh          language of every message gx90cli writes\n"
       "  --json                one JSON document on stdout, errors included\n"
       "  --help                this text\n"

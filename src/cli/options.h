@@ -9,7 +9,23 @@
 
 namespace gx::cli {
 
-enum class Command : uint8_t { Ports, Password, Info, Read, Write, Verify, Time, History, Alarms, Terminals, Help };
+enum class Command : uint8_t {
+  Ports,
+  Password,
+  Info,
+  Read,
+  Write,
+  Verify,
+  Time,
+  History,
+  Alarms,
+  Terminals,
+  Log,      // the gateway log: the known gateways, or one gateway's timeline (--imei)
+  Diff,     // the changes between two images of the log
+  Restore,  // a safe write of an image of the log
+  Push,     // the log's new records to the team server
+  Help
+};
 
 struct Options {
   Command command = Command::Help;
@@ -23,6 +39,10 @@ struct Options {
   bool noBackup = false;  // write keeps no backup of what it replaces
   bool setClock = false;
   int terminal = 1;
+  QStringList ids;  // diff: two record ids; restore: one
+  QString db;       // the gateway log: a file or a server (libpq's form); empty: the default file
+  QString server;   // push: the team server; empty: the one in the settings
+  QString imei;     // log: that gateway's timeline
 };
 
 struct Parsed {

@@ -11,8 +11,10 @@
 
 #include "base/clock.h"
 #include "cli/portlabels.h"
+#include "gatelog/gatewaylog.h"
 #include "link/serialline.h"
 #include "profiles/profilecommands.h"
+#include "tables/fieldlabels.h"
 
 namespace gx::cli {
 
@@ -36,6 +38,11 @@ Outcome RunCommand(Session& s, const Options& o) {
       return s.alarms(o.file);
     case Command::Terminals:
       return s.terminal(o.terminal, o.file);
+    case Command::Restore:
+      return s.restore(o.ids.value(0));
+    case Command::Log:
+    case Command::Diff:
+    case Command::Push:
     case Command::Ports:
     case Command::Help:
       break;
@@ -110,6 +117,14 @@ class PortJob final : public QThread {
     s.password = options_.password;
     s.backupFolder = backupFolder_;
     s.backup = !options_.noBackup;
+    // Every gateway command records into the log; this thread's own connection to it.
+    gatelog::GatewayLog log(&ui::windowFieldLabels(), options_.lang);
+    if (!log.open(options_.db) && progress_)
+      progress_(result.port, {log.error() + QStringLiteral(" - ") +
+                                  (options_.lang == Lang::Chinese ? QStringLiteral("记录保存在本机, 操作继续")
+                                                                  : QStringLiteral("recording locally, going on")),
+                              -1, 0});
+    s.log = &log;
     s.progress = [this, port](const Progress& p) {
       if (progress_) progress_(port, p);
     };
@@ -125,6 +140,11 @@ class PortJob final : public QThread {
     result.ok = o.ok;
     result.message = o.message;
     result.data = o.data;
+    // The operation went on; where its record went is said beside its result.
+    if (!log.warning().isEmpty()) {
+      result.message += QStringLiteral(" (") + log.warning() + QLatin1Char(')');
+      result.data.insert(QStringLiteral("logWarning"), log.warning());
+    }
     if (!options_.file.isEmpty()) result.data.insert(QStringLiteral("file"), options_.file);
     result.seconds = double(t.elapsed()) / 1000.0;
   }

@@ -12,6 +12,7 @@
 #include "engine/devicequeries.h"
 #include "engine/password.h"
 #include "engine/portview.h"
+#include "gatelog/gatewaylog.h"
 #include "link/opencom.h"
 #include "params/homepage.h"
 #include "params/safewrite.h"
@@ -116,6 +117,7 @@ Outcome Session::judge(const QString& success, const QString& what) const {
 }
 
 Outcome Session::open(const QString& port) {
+  port_ = port;
   mark_ = dialogs_.messages.size();
   fields_.setText(QStringLiteral("cbb114"), port);
   comm_->TogglePort();
@@ -149,6 +151,37 @@ Outcome Session::info() {
   return o;
 }
 
+GatewayIdentity Session::identify() {
+  if (!log) return {};
+  // Installers move the cable from gateway to gateway: asked before every
+  // operation, so a swapped gateway is never recorded under another's IMEI.
+  step(tr("正在询问网关的身份", "asking the gateway who it is"));
+  const Outcome o = info();
+  if (!o.ok) return {};
+  return {o.data.value(QStringLiteral("imei")).toString().trimmed(), o.data.value(QStringLiteral("model")).toString(),
+          o.data.value(QStringLiteral("version")).toString()};
+}
+
+void Session::record(Operation op, const Outcome& o, const GatewayIdentity& identity, const params::ImageBytes* image,
+                     const QString& detail) {
+  if (!log) return;
+  OperationReport r;
+  r.operation = op;
+  const QString text = o.message.toLower();
+  r.outcome = o.ok ? OperationOutcome::Success
+              : (text.contains(QStringLiteral("timeout")) || text.contains(QStringLiteral("超时")) ||
+                 text.contains(QStringLiteral("no answer")) || text.contains(QStringLiteral("没有应答")))
+                  ? OperationOutcome::TimedOut
+                  : OperationOutcome::Failed;
+  r.failedStep = o.ok ? 0 : 1;
+  r.port = port_;
+  r.identity = identity;
+  r.message = o.message;
+  r.detail = detail;
+  if (image) r.image = QByteArray(reinterpret_cast<const char*>(image->data()), params::kImageSize);
+  log->record(r);
+}
+
 Outcome Session::saveFile(const QString& path, const std::function<void()>& save, const QString& what) {
   mark_ = dialogs_.messages.size();
   dialogs_.file = path;
@@ -168,7 +201,9 @@ Outcome Session::readIntoFields() {
 }
 
 Outcome Session::read(const QString& out) {
+  const GatewayIdentity id = identify();
   const Outcome o = readIntoFields();
+  record(Operation::Read, o, id, o.ok ? &ParameterImageOf(*comm_).bytes : nullptr, out);
   if (!o.ok) return o;
   return saveFile(
       out, [this] { xmlc_->SaveGatewayProfile(); }, tr("已保存", "saved"));
@@ -180,6 +215,7 @@ Outcome Session::loadProfile(const QString& file) {
 }
 
 Outcome Session::setTime() {
+  const GatewayIdentity id = identify();
   CommForm* c = comm_.get();
   const QDateTime now = clock_.now();
   exchange([c] { SetDeviceTime(*c); }, [] { return true; }, kExchangeLimitMs);
@@ -188,6 +224,7 @@ Outcome Session::setTime() {
     o.message = tr("网关时钟已设为 %1", "clock set to %1").arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     o.data.insert(QStringLiteral("time"), now.toString(Qt::ISODate));
   }
+  record(Operation::ClockSet, o, id, nullptr, now.toString(Qt::ISODate));
   return o;
 }
 
@@ -306,16 +343,48 @@ QString changesText(const QList<params::FieldChange>& changes, const QString& be
 Outcome Session::write(const QString& file) {
   // As an installer does it in the window: read, load the file, write. What
   // the file does not carry (hidden settings) keeps the gateway's value.
+  const GatewayIdentity id = identify();
   const Outcome read = readIntoFields();
-  if (!read.ok) return read;
+  if (!read.ok) {
+    record(Operation::Write, read, id, nullptr, file);
+    return read;
+  }
   Outcome loaded = loadProfile(file);
   if (!loaded.ok) return loaded;
+  return safeWrite(Operation::Write, id);
+}
+
+Outcome Session::restore(const QString& recordId) {
+  const std::optional<QByteArray> image = log ? log->image(recordId) : std::nullopt;
+  if (!image || image->size() != params::kImageSize)
+    return {false,
+            tr("恢复: 日志中没有记录 %1 的参数", "restore: the log holds no settings of record %1").arg(recordId),
+            {}};
+  const GatewayIdentity id = identify();
+  const Outcome read = readIntoFields();
+  if (!read.ok) {
+    record(Operation::Restore, read, id, nullptr, recordId);
+    return read;
+  }
+  params::ParameterImage version;
+  std::copy(image->cbegin(), image->cend(), version.bytes.begin());
+  version.SpreadOverFields(fields_, dialogs_);
+  Outcome o = safeWrite(Operation::Restore, id);
+  o.data.insert(QStringLiteral("restored"), recordId);
+  return o;
+}
+
+Outcome Session::safeWrite(Operation operation, const GatewayIdentity& identity) {
   const params::FieldLabels& labels = ui::windowFieldLabels();
   params::SafeWriter writer(*comm_, labels, profiles::BackupProfileWriter(fields_, dialogs_, labels, captions_));
   writer.folders = backupFolder.isEmpty() ? profiles::standardProfileFolders() : AppFolders{backupFolder, backupFolder};
   // Nobody is at the screen to weigh a write without its backup: that takes --no-backup.
   writer.steps.backup = backup;
   writer.askWithoutBackup = false;
+  writer.recorder = log;
+  writer.identity = identity;
+  writer.port = port_;
+  writer.operation = operation;
   std::optional<params::SafeWriteResult> result;
   writer.finished = [&result](const params::SafeWriteResult& r) { result = r; };
   // Writing is said once it has begun, after the question, not before it.
@@ -388,8 +457,12 @@ Outcome Session::write(const QString& file) {
 
 Outcome Session::verify(const QString& file) {
   // The file over what the gateway holds, as a write of it would send.
+  const GatewayIdentity id = identify();
   const Outcome read = readIntoFields();
-  if (!read.ok) return read;
+  if (!read.ok) {
+    record(Operation::Verify, read, id, nullptr, file);
+    return read;
+  }
   const params::ImageBytes gateway = ParameterImageOf(*comm_).bytes;
   Outcome loaded = loadProfile(file);
   if (!loaded.ok) return loaded;
@@ -410,6 +483,9 @@ Outcome Session::verify(const QString& file) {
                                     : tr("%1 个字段不同: ", "%1 fields differ: ").arg(differ.size())) +
                 changesText(differ, tr("网关", "gateway"), tr("文件", "file"));
   }
+  Outcome logged = o;
+  if (!o.ok) logged.message = tr("与文件不同: ", "differs from the file: ") + o.message;
+  record(Operation::Verify, logged, id, &gateway, file);
   return o;
 }
 

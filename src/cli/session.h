@@ -11,6 +11,8 @@
 #include "base/captionset.h"
 #include "cli/clidialogs.h"
 #include "cli/tablefields.h"
+#include "engine/operationrecorder.h"
+#include "params/image.h"
 
 namespace gx {
 class Clock;
@@ -18,6 +20,9 @@ class SerialLine;
 class CommForm;
 class txmlc;
 class CsvExport;
+namespace gatelog {
+class GatewayLog;
+}
 }  // namespace gx
 
 namespace gx::cli {
@@ -55,6 +60,9 @@ class Session {
   std::function<void(const Progress&)> progress;
   QString backupFolder;  // where a write keeps its backup; empty: the window's profile folder
   bool backup = true;    // false: a write keeps no backup; true: no write without one
+  // The gateway log: each read, write, verify and clock set first asks the
+  // gateway who it is, then records what became of it. Null: no log, no question.
+  gatelog::GatewayLog* log = nullptr;
 
   [[nodiscard]] Outcome open(const QString& port);
   [[nodiscard]] Outcome verifyPassword();
@@ -67,6 +75,10 @@ class Session {
   [[nodiscard]] Outcome history(const QString& csv);
   [[nodiscard]] Outcome alarms(const QString& csv);
   [[nodiscard]] Outcome terminal(int number, const QString& out);
+  // A safe write of an image of the log (record id), as write does with a file.
+  [[nodiscard]] Outcome restore(const QString& id);
+  // What the gateway says it is (device information); empty when it does not say.
+  [[nodiscard]] GatewayIdentity identify();
   void close();
 
   [[nodiscard]] TableFields& fields() { return fields_; }
@@ -94,6 +106,11 @@ class Session {
   // The parameter read of the window: the pages show the gateway's image.
   [[nodiscard]] Outcome readIntoFields();
   [[nodiscard]] Outcome readRecords(bool alarms, const QString& csv);
+  // The safe write of what the fields hold now, after the gateway's image was read into them.
+  [[nodiscard]] Outcome safeWrite(Operation operation, const GatewayIdentity& identity);
+  // Records one operation in the log, when there is one.
+  void record(Operation op, const Outcome& o, const GatewayIdentity& identity, const params::ImageBytes* image,
+              const QString& detail = {});
 
   Clock& clock_;
   Captions captions_;
@@ -104,6 +121,7 @@ class Session {
   std::unique_ptr<txmlc> xmlc_;
   std::unique_ptr<CsvExport> csv_;
   size_t mark_ = 0;  // messages before the current step
+  QString port_;
 };
 
 // The message text as one line: blanks trimmed, line breaks made spaces.

@@ -29,6 +29,7 @@ class ttimeset;
 class tdebugcmd;
 class tresetclass;
 class tchangepassword;
+class tidentity;
 class tformope;
 
 enum class Slot : uint8_t {
@@ -49,8 +50,9 @@ enum class Slot : uint8_t {
   debugcmd,
   resetclass,
   changepassword,
+  identity,  // the gateway log's own question before an operation; awaits only then
 };
-inline constexpr size_t kSlotCount = size_t(Slot::changepassword) + 1;
+inline constexpr size_t kSlotCount = size_t(Slot::identity) + 1;
 
 // The class each slot holds.
 template <Slot S>
@@ -73,6 +75,7 @@ template <> struct SlotClass<Slot::timeset> { using type = ttimeset; };
 template <> struct SlotClass<Slot::debugcmd> { using type = tdebugcmd; };
 template <> struct SlotClass<Slot::resetclass> { using type = tresetclass; };
 template <> struct SlotClass<Slot::changepassword> { using type = tchangepassword; };
+template <> struct SlotClass<Slot::identity> { using type = tidentity; };
 // clang-format on
 template <Slot S>
 using SlotClassT = typename SlotClass<S>::type;
@@ -81,12 +84,12 @@ using SlotClassT = typename SlotClass<S>::type;
 inline constexpr std::array kDispatchOrder{
     Slot::password,    Slot::homepage_w,       Slot::homepage_r,        Slot::singleregister, Slot::historyface,
     Slot::alarmRecord, Slot::reg_currentvalue, Slot::singleregisterKx2, Slot::SlaveKx2,       Slot::idimei,
-    Slot::moisture,    Slot::relayctrl,        Slot::timeset,           Slot::debugcmd};
+    Slot::moisture,    Slot::relayctrl,        Slot::timeset,           Slot::debugcmd,       Slot::identity};
 // Each tmr1 tick runs the time-out check in this order.
 inline constexpr std::array kTimeoutOrder{
     Slot::homepage_w,       Slot::homepage_r,        Slot::singleregister, Slot::historyface, Slot::alarmRecord,
     Slot::reg_currentvalue, Slot::singleregisterKx2, Slot::SlaveKx2,       Slot::password,    Slot::idimei,
-    Slot::moisture,         Slot::relayctrl,         Slot::timeset,        Slot::debugcmd};
+    Slot::moisture,         Slot::relayctrl,         Slot::timeset,        Slot::debugcmd,    Slot::identity};
 
 class CommandRegistry {
  public:

@@ -5,6 +5,7 @@
 
 #include "base/fields.h"
 #include "engine/commands.h"
+#include "engine/identity.h"
 #include "engine/portview.h"
 #include "link/opencom.h"
 #include "link/recclass.h"
@@ -168,6 +169,32 @@ void CommForm::tmr1Timer() {
 }
 
 void CommForm::TogglePort() { portView_->TogglePort(); }
+
+void CommForm::IdentifyThen(std::function<void(const GatewayIdentity&)> go) {
+  tidentity* ask = commands_.get<Slot::identity>();
+  if (!recorder || !ask || !opencom->isOpen()) {
+    go({});
+    return;
+  }
+  LockUi();
+  ask->Ask([this, go = std::move(go)](const GatewayIdentity& id) {
+    // The answer is still being offered to the other objects: the operation starts after.
+    clock.callLater(0, [this, go, id] {
+      UnlockUi();
+      go(id);
+    });
+  });
+}
+
+void CommForm::Record(const OperationReport& report) {
+  if (!recorder) return;
+  recorder->record(report);
+  const QString warning = recorder->warning();
+  if (!warning.isEmpty() && warning != shownLogWarning_) dialogs.messageDialog(warning);
+  shownLogWarning_ = warning;
+}
+
+QString CommForm::portName() const { return fields.text(QStringLiteral("cbb114")); }
 
 void CommForm::RescanPorts() { portView_->RescanPorts(); }
 

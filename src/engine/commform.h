@@ -13,6 +13,7 @@
 #include "base/memolog.h"
 #include "engine/commandregistry.h"
 #include "engine/monitorlists.h"
+#include "engine/operationrecorder.h"
 #include "engine/showinf.h"
 #include "link/traffic.h"
 
@@ -75,6 +76,19 @@ class CommForm {
     return commands_.get<S>();
   }
 
+  // The gateway log, handed in by the program; null: off, nothing asked or recorded.
+  OperationRecorder* recorder = nullptr;
+  // With the log on and the port open, asks the gateway who it is (one
+  // device-information frame, the window locked meanwhile), then runs go
+  // after the answer's handler has returned; otherwise runs go at once with
+  // no identity, and nothing is sent.
+  void IdentifyThen(std::function<void(const GatewayIdentity&)> go);
+  // Hands a report to the log and shows, once per new word, that it could
+  // not go where it should.
+  void Record(const OperationReport& report);
+  // The port the window names (cbb114).
+  [[nodiscard]] QString portName() const;
+
   // btn44: opens or closes the port named in cbb114.
   void TogglePort();
   // The port drop-down opens: the system's ports are listed again.
@@ -116,6 +130,7 @@ class CommForm {
   CommandRegistry commands_;
   tsimcmd* pacingReader_ = nullptr;
   std::function<int()> responseTimeLeft_;  // of the period the last stop of tmr1 cut short
+  QString shownLogWarning_;
   struct Forgotten {
     uint8_t command = 0;
     uint32_t address = 0;

@@ -29,6 +29,13 @@ void tcontinuouscmd::EndChain(bool complete) {
   done(complete);
 }
 
+void tcontinuouscmd::Ended(End end, int step) {
+  if (!ended) return;
+  const auto tell = std::move(ended);
+  ended = nullptr;
+  tell(end, step);
+}
+
 void tcontinuouscmd::Send() {
   if (!running_) return;
   if (step_ < total_) {
@@ -49,6 +56,7 @@ void tcontinuouscmd::Send() {
   form_.dialogs.messageBox(form_.captions(Txt::MsgSuccess));
   form_.fields.setValue(QStringLiteral("pb1"), 0);
   form_.UnlockUi();
+  Ended(End::Complete, total_);
 }
 
 void tcontinuouscmd::OnResponse(const uint8_t* bytes, int length) {
@@ -120,19 +128,30 @@ void tcontinuouscmd::StopAtStep() {
   running_ = 0;
   form_.fields.setText(QStringLiteral("rzstspn3"), QStringLiteral("transfer stopped at step ") + StepText());
   form_.UnlockUi();
-  EndChain(false);
+  if (chained_)
+    EndChain(false);
+  else
+    Ended(End::Stopped, step_);
 }
 
 void tcontinuouscmd::Abandon() {
   running_ = 0;
   form_.UnlockUi();
-  EndChain(false);
+  if (chained_)
+    EndChain(false);
+  else
+    Ended(End::Stopped, step_);
 }
 
 void tcontinuouscmd::OnTimeout() {
   const bool resending = retryEnabled_ && retryCount_ < retryLimit_;
+  const bool chained = bool(chained_);
   tpattern::OnTimeout();
-  if (!resending) EndChain(false);
+  if (resending) return;
+  if (chained)
+    EndChain(false);
+  else
+    Ended(End::TimedOut, step_);
 }
 
 // ---- twritecmd

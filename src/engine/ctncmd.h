@@ -30,6 +30,11 @@ class tcontinuouscmd : public tpattern {
   [[nodiscard]] int step() const { return step_; }
   [[nodiscard]] int total() const { return total_; }
   [[nodiscard]] bool running() const { return running_; }
+  // How a plain transfer (not a chained one) ended: every step accepted, or
+  // stopped at a step by its time-out or a refused answer. Set before the
+  // start, for that transfer only: cleared when it runs.
+  enum class End : uint8_t { Complete, TimedOut, Stopped };
+  std::function<void(End end, int step)> ended;
 
  protected:
   // "n/m" of the current step.
@@ -60,6 +65,8 @@ class tcontinuouscmd : public tpattern {
  private:
   // Hands the end of a chained transfer to its sequence, once.
   void EndChain(bool complete);
+  // Tells `ended` of a plain transfer's end, once.
+  void Ended(End end, int step);
   std::function<void(bool)> chained_;
 };
 

@@ -5,6 +5,7 @@
 #include "base/fields.h"
 #include "engine/commform.h"
 #include "engine/debugcmd.h"
+#include "link/opencom.h"
 
 namespace gx {
 
@@ -285,8 +286,33 @@ void ResetForRead(FieldAccess& fields) {
 
 void ReadGatewaySettings(CommForm& comm) {
   if (!DebugGatePasses(comm)) return;
-  comm.LockUi();
-  comm.command<Slot::homepage_r>()->StartTransfer();
+  thomepage_r* reader = comm.command<Slot::homepage_r>();
+  if (!comm.recorder || !comm.opencom->isOpen()) {
+    comm.LockUi();
+    reader->StartTransfer();
+    return;
+  }
+  // The log on: who the gateway is, then the read, then its record with the image.
+  comm.IdentifyThen([&comm, reader](const GatewayIdentity& id) {
+    comm.LockUi();
+    reader->ended = [&comm, id](tcontinuouscmd::End end, int step) {
+      OperationReport r;
+      r.operation = Operation::Read;
+      r.port = comm.portName();
+      r.identity = id;
+      r.outcome = end == tcontinuouscmd::End::Complete   ? OperationOutcome::Success
+                  : end == tcontinuouscmd::End::TimedOut ? OperationOutcome::TimedOut
+                                                         : OperationOutcome::Failed;
+      r.failedStep = end == tcontinuouscmd::End::Stopped ? step : 0;
+      r.message = comm.fields.text(QStringLiteral("rzstspn3")).simplified();
+      if (end == tcontinuouscmd::End::Complete) {
+        const params::ImageBytes& image = ParameterImageOf(comm).bytes;
+        r.image = QByteArray(reinterpret_cast<const char*>(image.data()), params::kImageSize);
+      }
+      comm.Record(r);
+    };
+    reader->StartTransfer();
+  });
 }
 
 void WriteGatewaySettings(CommForm& comm) {

@@ -77,6 +77,8 @@ QString itemText(const FieldLabels& labels, const char* combo, int index, Lang l
   return index < items.size() ? items[index] : QString::number(index);
 }
 
+QString oneLineOf(const QString& text) { return text.simplified(); }
+
 QString tick(bool on, Lang lang) { return in(lang, on ? kTicked : kUnticked); }
 
 // The values of one field as its controls would show them.
@@ -278,6 +280,7 @@ SafeWriter::~SafeWriter() = default;
 void SafeWriter::Start() {
   if (running()) return;
   result_ = {};
+  haveCurrent_ = false;
   running_ = steps;
   if (!DebugGatePasses(comm_)) {
     Finish(SafeWriteEnd::Failed);
@@ -323,6 +326,8 @@ void SafeWriter::CurrentRead(bool complete) {
   }
   const Lang lang = comm_.captions.lang();
   const ImageBytes current = comm_.command<Slot::homepage_r>()->readImage();
+  current_ = current;
+  haveCurrent_ = true;
   // Bytes that no control holds keep the gateway's own values.
   ImageBytes target{};
   if (!Gather(current, target)) {
@@ -356,6 +361,10 @@ void SafeWriter::CurrentRead(bool complete) {
     } else {
       path = QDir(folder).filePath(BackupFileName(id, at));
     }
+    // The log keeps the image as well, also when the file could not be kept.
+    Record(Operation::Backup, why.isEmpty() ? OperationOutcome::Success : OperationOutcome::Failed, 1,
+           QDir::toNativeSeparators(path) + (why.isEmpty() ? QString() : QStringLiteral(": ") + why), &current,
+           nullptr);
     if (why.isEmpty()) {
       result_.backupPath = path;
     } else {
@@ -409,7 +418,8 @@ void SafeWriter::ReadBack(bool complete) {
     Finish(SafeWriteEnd::Failed);
     return;
   }
-  result_.mismatches = DiffImages(written_, comm_.command<Slot::homepage_r>()->readImage(), labels_, lang);
+  readBack_ = comm_.command<Slot::homepage_r>()->readImage();
+  result_.mismatches = DiffImages(written_, readBack_, labels_, lang);
   const QString backupLine = BackupLine();
   comm_.fields.setValue(QStringLiteral("pb1"), 0);
   if (result_.mismatches.isEmpty()) {
@@ -430,10 +440,57 @@ QString SafeWriter::BackupLine() const {
 }
 
 void SafeWriter::Finish(SafeWriteEnd end) {
+  // The step it stopped at: the read before, the write, the read back.
+  const int step = stage_ == Stage::ReadingCurrent ? 1 : stage_ == Stage::Writing ? 2 : 3;
   stage_ = Stage::Idle;
   result_.end = end;
   ShowOutcome();
+  if (recorder) {
+    const ImageBytes* before = haveCurrent_ ? &current_ : nullptr;
+    switch (end) {
+      case SafeWriteEnd::Verified:
+      case SafeWriteEnd::Mismatch: {
+        Record(operation, OperationOutcome::Success, 0, result_.backupPath, &written_, before);
+        const bool same = end == SafeWriteEnd::Verified;
+        Record(Operation::Verify, same ? OperationOutcome::Success : OperationOutcome::Failed, same ? 0 : 3, QString(),
+               &readBack_, &written_);
+        break;
+      }
+      case SafeWriteEnd::Written:
+        Record(operation, OperationOutcome::Success, 0, result_.backupPath, &written_, before);
+        break;
+      case SafeWriteEnd::Declined:
+      case SafeWriteEnd::Unchanged:
+      case SafeWriteEnd::BackupFailed:
+      case SafeWriteEnd::Refused:
+        Record(operation, OperationOutcome::Refused, 0, result_.backupFailure, nullptr, nullptr);
+        break;
+      case SafeWriteEnd::Failed:
+        // Written whole but not read back: the image is on the gateway.
+        Record(operation, result_.wroteImage ? OperationOutcome::Success : OperationOutcome::Failed,
+               result_.wroteImage ? 0 : step, result_.backupPath, result_.wroteImage ? &written_ : nullptr, before);
+        if (result_.wroteImage && running_.verify)
+          Record(Operation::Verify, OperationOutcome::Failed, 3, QString(), nullptr, nullptr);
+        break;
+    }
+  }
   if (finished) finished(result_);
+}
+
+void SafeWriter::Record(Operation op, OperationOutcome outcome, int step, const QString& detail,
+                        const ImageBytes* image, const ImageBytes* previous) const {
+  if (!recorder) return;
+  OperationReport r;
+  r.operation = op;
+  r.outcome = outcome;
+  r.failedStep = outcome == OperationOutcome::Failed ? step : 0;
+  r.port = port;
+  r.identity = identity;
+  r.message = oneLineOf(comm_.fields.text(QStringLiteral("rzstspn3")));
+  r.detail = detail;
+  if (image) r.image = QByteArray(reinterpret_cast<const char*>(image->data()), kImageSize);
+  if (previous) r.previous = QByteArray(reinterpret_cast<const char*>(previous->data()), kImageSize);
+  recorder->record(r);
 }
 
 void SafeWriter::ShowOutcome() {

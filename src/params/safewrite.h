@@ -27,6 +27,7 @@
 
 #include "base/appfolders.h"
 #include "base/captionset.h"
+#include "engine/operationrecorder.h"
 #include "params/image.h"
 
 namespace gx {
@@ -130,6 +131,12 @@ class SafeWriter {
   // the write ends there (BackupFailed) with nothing asked.
   bool askWithoutBackup = true;
   std::function<void(const SafeWriteResult&)> finished;
+  // The gateway log: the run's backup, write and read-back go to it with
+  // their images; null records nothing.
+  OperationRecorder* recorder = nullptr;
+  GatewayIdentity identity;  // what the gateway said of itself before the run
+  QString port;
+  Operation operation = Operation::Write;  // Restore for a version taken back from the log
 
   // Button7. Passes the monitor gate, locks the window and runs the steps;
   // with every step off it is exactly the plain write.
@@ -146,6 +153,8 @@ class SafeWriter {
   void WriteNow(const ImageBytes& base);
   void ShowOutcome();
   void Finish(SafeWriteEnd end);
+  void Record(Operation op, OperationOutcome outcome, int step, const QString& detail, const ImageBytes* image,
+              const ImageBytes* previous) const;
   // "\nBackup of the settings read before the write: PATH", or nothing without a backup.
   [[nodiscard]] QString BackupLine() const;
   // Runs fn once the handler that reported a transfer's end has returned.
@@ -157,6 +166,9 @@ class SafeWriter {
   Stage stage_ = Stage::Idle;
   SafeWriteSteps running_;  // the steps of the run under way
   ImageBytes written_{};
+  ImageBytes current_{};  // what the gateway held before the write
+  bool haveCurrent_ = false;
+  ImageBytes readBack_{};
   SafeWriteResult result_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

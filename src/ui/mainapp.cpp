@@ -20,6 +20,7 @@ MainApp::MainApp(const Platform& p) {
   form1_ = std::make_unique<TForm1>(captions_, p.languageName);
   comm_ = std::make_unique<CommForm>(form1_->fields(), p.dialogs, captions_, p.clock, p.line);
   app::CreateCommandObjects(*comm_);
+  comm_->recorder = p.recorder;
   form2_ = std::make_unique<TForm2>(*comm_);
   form1_->setComm(comm_.get());
   ui::wireFieldBehaviours(*form1_);

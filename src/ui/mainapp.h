@@ -18,6 +18,7 @@ class CommForm;
 class TForm1;
 class TForm2;
 class UserPrefs;
+class OperationRecorder;
 namespace params {
 class SafeWriter;
 }
@@ -28,8 +29,9 @@ class MainApp {
     Clock& clock;
     Dialogs& dialogs;
     SerialLine& line;
-    QString languageName;        // English name of the system language
-    UserPrefs* prefs = nullptr;  // where choices are remembered between runs; none: only for this run
+    QString languageName;                   // English name of the system language
+    UserPrefs* prefs = nullptr;             // where choices are remembered between runs; none: only for this run
+    OperationRecorder* recorder = nullptr;  // the gateway log; none: off
   };
   explicit MainApp(const Platform& platform);
   ~MainApp();

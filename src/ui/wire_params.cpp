@@ -14,9 +14,16 @@ void wireParameterCommands(TForm1& form, CommForm& comm, params::SafeWriter& wri
   UserPrefs* p = &prefs;
   onClick(form, "Button9", [c] { ReadGatewaySettings(*c); });
   // The steps are read at each write: the settings dialog may have changed them.
-  onClick(form, "Button7", [w, p] {
-    w->steps = params::LoadSafeWriteSteps(*p);
-    w->Start();
+  onClick(form, "Button7", [w, p, c] {
+    if (w->running()) return;
+    // With the log on, the gateway is asked who it is first; the write is recorded under that name.
+    c->IdentifyThen([w, p, c](const GatewayIdentity& id) {
+      w->steps = params::LoadSafeWriteSteps(*p);
+      w->recorder = c->recorder;
+      w->identity = id;
+      w->port = c->portName();
+      w->Start();
+    });
   });
   onClick(form, "btnSafeWrite", [c, p] {
     const params::SafeWriteSteps now = params::LoadSafeWriteSteps(*p);

@@ -490,6 +490,96 @@ class TstGx90Cli : public QObject {
     QCOMPARE(done.first(), 0);
     QCOMPARE(done.last(), total);
   }
+
+  // Every gateway command records into the log, with the gateway's identity
+  // and image; diff names what a write changed, restore takes a version
+  // back, push sends each record once; a damaged log blocks nothing.
+  void gatewayLog() {
+    const QString db = file(QStringLiteral("log.sqlite"));
+    const QString read = file(QStringLiteral("log-read.xml"));
+    Run r = runCli({QStringLiteral("--db"), db, QStringLiteral("--port"), b_, QStringLiteral("read"),
+                    QStringLiteral("--out"), read});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    const QRegularExpression id(QStringLiteral("<1-2-DeviceId>(\\d+)</1-2-DeviceId>"));
+    const QString profile = QString::fromUtf8(readAll(read));
+    const QString oldId = id.match(profile).captured(1), newId = QString::number(oldId.toInt() + 99);
+    const QString changed = file(QStringLiteral("log-changed.xml"));
+    {
+      QFile f(changed);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QString(profile).replace(id, QStringLiteral("<1-2-DeviceId>%1</1-2-DeviceId>").arg(newId)).toUtf8());
+    }
+    r = runCli({QStringLiteral("--db"), db, QStringLiteral("--port"), b_, QStringLiteral("--yes"),
+                QStringLiteral("--backups"), file(QStringLiteral("log-backups")), QStringLiteral("write"), changed});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+
+    r = runCli({QStringLiteral("--db"), db, QStringLiteral("log"), QStringLiteral("--json")});
+    const QJsonArray gateways = jsonOf(r).value(QStringLiteral("gateways")).toArray();
+    QCOMPARE(gateways.size(), 1);
+    const QString imei = gateways[0][QStringLiteral("imei")].toString();
+    QVERIFY2(imei.size() == 15, qPrintable(describe(r)));
+    QCOMPARE(gateways[0][QStringLiteral("deviceId")].toInt(), newId.toInt());
+    r = runCli(
+        {QStringLiteral("--db"), db, QStringLiteral("log"), QStringLiteral("--imei"), imei, QStringLiteral("--json")});
+    QHash<QString, QString> ids;  // operation -> record id
+    for (const QJsonValue& v : jsonOf(r).value(QStringLiteral("records")).toArray()) {
+      QVERIFY(v[QStringLiteral("hasImage")].toBool());
+      QCOMPARE(v[QStringLiteral("outcome")].toString(), QStringLiteral("success"));
+      ids.insert(v[QStringLiteral("operation")].toString(), v[QStringLiteral("id")].toString());
+    }
+    QCOMPARE(QStringList(ids.keys()).size(), 4);
+    for (const char* op : {"read", "backup", "write", "verify"}) QVERIFY2(ids.contains(QLatin1String(op)), op);
+
+    r = runCli({QStringLiteral("--db"), db, QStringLiteral("diff"), ids[QStringLiteral("read")].left(8),
+                ids[QStringLiteral("write")], QStringLiteral("--json")});
+    const QJsonArray changes = jsonOf(r).value(QStringLiteral("changes")).toArray();
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0][QStringLiteral("caption")].toString(), QStringLiteral("Gateway Device ID"));
+    QCOMPARE(changes[0][QStringLiteral("before")].toString(), oldId);
+    QCOMPARE(changes[0][QStringLiteral("after")].toString(), newId);
+
+    // Restore the version read first: the gateway holds the first file again.
+    r = runCli({QStringLiteral("--db"), db, QStringLiteral("restore"), ids[QStringLiteral("read")],
+                QStringLiteral("--port"), b_, QStringLiteral("--no-backup")});
+    QVERIFY2(r.exitCode == 2 && r.err.contains(QStringLiteral("--yes")), qPrintable(describe(r)));
+    r = runCli({QStringLiteral("--db"), db, QStringLiteral("restore"), ids[QStringLiteral("read")],
+                QStringLiteral("--port"), b_, QStringLiteral("--no-backup"), QStringLiteral("--yes")});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    r = runCli({QStringLiteral("--port"), b_, QStringLiteral("--db"), db, QStringLiteral("verify"), read});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    r = runCli(
+        {QStringLiteral("--db"), db, QStringLiteral("log"), QStringLiteral("--imei"), imei, QStringLiteral("--json")});
+    QStringList operations;
+    for (const QJsonValue& v : jsonOf(r).value(QStringLiteral("records")).toArray())
+      operations << v[QStringLiteral("operation")].toString();
+    QVERIFY2(operations.contains(QStringLiteral("restore")), qPrintable(operations.join(QLatin1Char(' '))));
+    const int kept = int(operations.size());
+
+    const QString server = file(QStringLiteral("team.sqlite"));
+    for (int expected : {kept, 0}) {
+      r = runCli({QStringLiteral("--db"), db, QStringLiteral("push"), QStringLiteral("--server"), server,
+                  QStringLiteral("--json")});
+      QCOMPARE(jsonOf(r).value(QStringLiteral("sent")).toInt(), expected);
+    }
+
+    // A damaged log: the read goes on, says where its record went, and loses nothing.
+    const QString damaged = file(QStringLiteral("damaged.sqlite"));
+    {
+      QFile f(damaged);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray("no database here\n").repeated(100));
+    }
+    r = runCli({QStringLiteral("--db"), damaged, QStringLiteral("--port"), b_, QStringLiteral("read"),
+                QStringLiteral("--out"), file(QStringLiteral("log-damaged.xml")), QStringLiteral("--json")});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    QVERIFY2(jsonOf(r)[QStringLiteral("results")][0][QStringLiteral("logWarning")].toString().contains(
+                 QStringLiteral("recorded locally")),
+             qPrintable(describe(r)));
+    // The next run on a sound log takes the spooled record in.
+    r = runCli(
+        {QStringLiteral("--db"), db, QStringLiteral("log"), QStringLiteral("--imei"), imei, QStringLiteral("--json")});
+    QCOMPARE(jsonOf(r).value(QStringLiteral("records")).toArray().size(), kept + 1);
+  }
 };
 
 QTEST_GUILESS_MAIN(TstGx90Cli)

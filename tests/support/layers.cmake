@@ -11,15 +11,18 @@ set(rank_params 3)
 set(rank_records 3)
 set(rank_terminals 3)
 set(rank_profiles 4)
-set(rank_app 5)
+# The gateway log stands on the workflows' types; the lower layers report to it
+# through engine/operationrecorder.h, handed in by the program's assembly.
+set(rank_gatelog 5)
+set(rank_app 6)
 # The window's tables are plain data: the window and the command line stand
 # on them, side by side, neither seeing the other.
-set(rank_tables 6)
-set(rank_ui 7)
-set(rank_cli 7)
+set(rank_tables 7)
+set(rank_ui 8)
+set(rank_cli 8)
 # The simulator plays the device: it stands on base and link alone.
 set(allowed_sim base link)
-set(core_folders base link codec engine params records terminals profiles app tables sim cli)
+set(core_folders base link codec engine params records terminals profiles gatelog app tables sim cli)
 
 if(NOT SRC)
   message(FATAL_ERROR "usage: cmake -DSRC=<src folder> -P layers.cmake")

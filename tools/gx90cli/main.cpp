@@ -11,6 +11,8 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "base/userprefs.h"
+#include "cli/logcommands.h"
 #include "cli/options.h"
 #include "cli/progressline.h"
 #include "cli/runner.h"
@@ -81,13 +83,24 @@ int main(int argc, char** argv) {
       for (const QString& p : ports) say(stdout, p + QLatin1Char('\n'));
     return 0;
   }
+  if (o.command == Command::Log || o.command == Command::Diff || o.command == Command::Push) {
+    const LogRun run = RunLogCommand(o, SettingsPrefs().text(QStringLiteral("gatelog/server")));
+    if (!run.ok) say(stderr, QStringLiteral("gx90cli: ") + run.error + QLatin1Char('\n'));
+    if (o.json)
+      sayJson(run.json);
+    else if (run.ok)
+      say(stdout, run.text);
+    return run.ok ? 0 : 1;
+  }
   // A port that is missing is that gateway's failure, told in the table with
   // the others' results: it is not known to be a typing mistake.
   if (o.ports.isEmpty()) return refuse(in("%1 需要 --port PORT", "%1 needs --port PORT").arg(command), o.json, command);
   if ((o.command == Command::Write || o.command == Command::Verify) && !QFileInfo(o.file).isFile())
     return refuse(in("没有这个配置文件: %1", "no such profile file: %1").arg(o.file), o.json, command);
+  if (o.command == Command::Restore)
+    if (const QString why = RestoreRefusal(o); !why.isEmpty()) return refuse(why, o.json, command);
   const bool canAsk = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
-  if (o.command == Command::Write && !o.yes && !canAsk)
+  if ((o.command == Command::Write || o.command == Command::Restore) && !o.yes && !canAsk)
     return refuse(in("write 在写入前会询问: 没有终端可以回答时请给出 --yes",
                      "write asks before it writes: give --yes when no terminal can answer"),
                   o.json, command);

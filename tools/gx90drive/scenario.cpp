@@ -26,10 +26,12 @@
 #include "base/virtualclock.h"
 #include "driverdialogs.h"
 #include "engine/commform.h"
+#include "gatelog/gatewaylog.h"
 #include "link/opencom.h"
 #include "params/safewrite.h"
 #include "sim/gateway.h"
 #include "sim/simline.h"
+#include "tables/fieldlabels.h"
 #include "ui/controls.h"
 #include "ui/gridroles.h"
 #include "ui/mainapp.h"
@@ -126,10 +128,53 @@ QString quoted(const QString& s) {
   return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+// The gateway log of a scenario: the records it made, in the order made.
+class ScenarioLog final : public OperationRecorder {
+ public:
+  explicit ScenarioLog(Clock& clock) : log(&ui::windowFieldLabels()) {
+    log.now = [&clock] { return clock.now(); };
+    log.user = QStringLiteral("installer");
+    log.host = QStringLiteral("station");
+    log.setSpoolPath(scratch().filePath(QStringLiteral("gatelog-unsaved.jsonl")));
+    QFile::remove(log.spoolPath());
+  }
+  void record(const OperationReport& report) override {
+    const gatelog::LogRecord r = log.makeRecord(report);
+    if (log.isOpen() && log.append(r)) {
+      warning_.clear();
+      ids << r.id;
+      return;
+    }
+    // As the program's log does when its database is unavailable.
+    log.record(report);
+    warning_ = log.warning();
+  }
+  [[nodiscard]] QString warning() const override { return warning_; }
+  // Record n of this scenario (-1: the last).
+  [[nodiscard]] gatelog::LogRecord at(const QString& n) const {
+    const int i = n.toInt();
+    const qsizetype k = i < 0 ? ids.size() + i : i;
+    if (k < 0 || k >= ids.size())
+      throw Failure{QStringLiteral("the log holds %1 record(s) of this scenario, no %2").arg(ids.size()).arg(n)};
+    const std::optional<gatelog::LogRecord> r = log.find(ids[k]);
+    if (!r) throw Failure{QStringLiteral("record %1 is not in the log: %2").arg(n, log.error())};
+    return *r;
+  }
+
+  gatelog::GatewayLog log;
+  QStringList ids;
+
+ private:
+  QString warning_;
+};
+
 class Runner {
  public:
   explicit Runner(QString dir) : dir_(std::move(dir)) {}
-  ~Runner() { app_.reset(); }
+  ~Runner() {
+    app_.reset();
+    log_.reset();
+  }
 
   void start(const QString& language) {
     // Every scenario starts from empty settings, except that the safe-write
@@ -255,7 +300,8 @@ class Runner {
   MemoryPrefs prefs_;  // never the user's settings
   std::unique_ptr<sim::SimLine> line_;
   std::unique_ptr<MainApp> app_;
-  QStringList unknown_;  // field names the program used that are no control, in order
+  std::unique_ptr<ScenarioLog> log_;  // off unless the scenario turns it on
+  QStringList unknown_;               // field names the program used that are no control, in order
 };
 
 int intArg(const QString& s) {
@@ -619,6 +665,31 @@ std::span<const Runner::Verb> Runner::verbs() {
          for (const QString& f : dir.entryList({QStringLiteral("backup_*.xml")}, QDir::Files)) dir.remove(f);
          r.app_->safeWriter().folders = {folder, folder};
        }},
+      {"gatelog", "off|new PATH|broken",
+       "the gateway log: off (the default), a fresh file PATH in a scratch folder, or a damaged file (records go to the local spool)",
+       [](R& r, const Call& c) {
+         c.need(1);
+         r.app_->comm().recorder = nullptr;
+         r.log_.reset();
+         if (c.a[0] == QLatin1String("off")) return;
+         r.log_ = std::make_unique<ScenarioLog>(r.clock_);
+         QString file = scratch().filePath(QStringLiteral("broken.sqlite"));
+         if (c.a[0] == QLatin1String("new")) {
+           c.need(2);
+           file = scratch().filePath(c.a[1]);  // never beside the scenario
+           for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+             QFile::remove(file + suffix);
+         } else if (c.a[0] == QLatin1String("broken")) {
+           QFile f(file);
+           if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray("no database\n").repeated(64)) < 0)
+             throw Failure{QStringLiteral("cannot make %1").arg(file)};
+         } else {
+           throw Failure{QStringLiteral("gatelog takes off, new PATH or broken, not %1").arg(c.a[0])};
+         }
+         if (!r.log_->log.open(file) && c.a[0] == QLatin1String("new"))
+           throw Failure{QStringLiteral("the gateway log did not open: %1").arg(r.log_->log.error())};
+         r.app_->comm().recorder = r.log_.get();
+       }},
       {"file", "PATH|cancel", "queue the answer for the next open or save dialog",
        [](R& r, const Call& c) {
          c.need(1);
@@ -878,6 +949,73 @@ std::span<const Runner::Verb> Runner::verbs() {
        }},
       {"expect-filter", "TEXT", "the last file dialog offered these filters (\";;\" between them)",
        [](R& r, const Call& c) { expectEq(QStringLiteral("filter"), parseText(c.rest), r.dialogs_.lastFilter); }},
+      {"expect-log-count", "N", "the gateway log holds N records of this scenario",
+       [](R& r, const Call& c) {
+         c.need(1);
+         const qsizetype n = r.log_ ? r.log_->ids.size() : 0;
+         if (n != intArg(c.a[0])) throw Failure{QStringLiteral("expected %1 log records got %2").arg(c.a[0]).arg(n)};
+       }},
+      {"expect-log-gateways", "N", "the gateway log knows N gateways",
+       [](R& r, const Call& c) {
+         c.need(1);
+         const qsizetype n = r.log_ ? r.log_->log.gateways().size() : 0;
+         if (n != intArg(c.a[0])) throw Failure{QStringLiteral("expected %1 gateways got %2").arg(c.a[0]).arg(n)};
+       }},
+      {"expect-log", "N FIELD TEXT",
+       "record N of the gateway log (-1: the last) has TEXT in FIELD: operation, outcome, step, imei, model, version, "
+       "port, device, description, user, host, detail, changes, image (yes or no)",
+       [](R& r, const Call& c) {
+         c.need(3);
+         if (!r.log_) throw Failure{QStringLiteral("the gateway log is off")};
+         const gatelog::LogRecord rec = r.log_->at(c.a[0]);
+         const QHash<QString, QString> fields{
+             {QStringLiteral("operation"), gatelog::OperationName(rec.operation)},
+             {QStringLiteral("outcome"), gatelog::OutcomeName(rec.outcome)},
+             {QStringLiteral("step"), QString::number(rec.failedStep)},
+             {QStringLiteral("imei"), rec.imei},
+             {QStringLiteral("model"), rec.model},
+             {QStringLiteral("version"), rec.version},
+             {QStringLiteral("port"), rec.port},
+             {QStringLiteral("device"), QString::number(rec.deviceId)},
+             {QStringLiteral("description"), rec.description},
+             {QStringLiteral("user"), rec.user},
+             {QStringLiteral("host"), rec.host},
+             {QStringLiteral("detail"), rec.detail},
+             {QStringLiteral("changes"), rec.changes},
+             {QStringLiteral("image"), rec.hasImage() ? QStringLiteral("yes") : QStringLiteral("no")}};
+         if (!fields.contains(c.a[1])) throw Failure{QStringLiteral("no log field %1").arg(c.a[1])};
+         const QString want = parseText(c.rest.section(QLatin1Char(' '), 2));
+         if (fields[c.a[1]] != want)
+           throw Failure{QStringLiteral("expected %1 %2 got %3").arg(c.a[1], quoted(want), quoted(fields[c.a[1]]))};
+       }},
+      {"expect-log-image", "N", "record N's image is the simulated gateway's parameter memory, all 1132 bytes",
+       [](R& r, const Call& c) {
+         c.need(1);
+         if (!r.log_) throw Failure{QStringLiteral("the gateway log is off")};
+         const QByteArray image = r.log_->at(c.a[0]).image;
+         const QByteArray memory = r.gateway_.read(0, params::kImageSize);
+         if (image != memory)
+           throw Failure{QStringLiteral("expected the gateway's memory (%1 bytes) got %2 bytes, first difference at %3")
+                             .arg(memory.size())
+                             .arg(image.size())
+                             .arg(std::mismatch(image.cbegin(), image.cend(), memory.cbegin(), memory.cend()).first -
+                                  image.cbegin())};
+       }},
+      {"expect-log-diff", "A B TEXT",
+       "the changes from record A's image to record B's, as \"page / caption: before -> after\" joined by \" | \"",
+       [](R& r, const Call& c) {
+         c.need(3);
+         if (!r.log_) throw Failure{QStringLiteral("the gateway log is off")};
+         const auto changes = r.log_->log.diff(r.log_->at(c.a[0]).id, r.log_->at(c.a[1]).id,
+                                               r.app_->captions().lang());
+         if (!changes) throw Failure{QStringLiteral("record %1 or %2 has no image").arg(c.a[0], c.a[1])};
+         QStringList rows;
+         for (const params::FieldChange& ch : *changes)
+           rows << QStringLiteral("%1 / %2: %3 -> %4").arg(ch.page, ch.caption, ch.before, ch.after);
+         const QString got = rows.join(QStringLiteral(" | "));
+         const QString want = parseText(c.rest.section(QLatin1Char(' '), 2));
+         if (got != want) throw Failure{QStringLiteral("expected %1 got %2").arg(quoted(want), quoted(got))};
+       }},
       {"expect-no-file", "PATH", "no file exists at PATH",
        [](R& r, const Call& c) {
          c.need(1);

@@ -1,0 +1,406 @@
+// The gateway log on SQLite files and, when GX90_PG_TEST names a PostgreSQL
+// server (scripts/test starts one), on a real server: records and their
+// gateways, the first schema migrated, a newer one refused, bad files, and
+// pushes repeated, cut short and from two stations at once.
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUuid>
+#include <functional>
+
+#include "gatelog/gatewaylog.h"
+#include "tables/fieldlabels.h"
+
+using namespace gx;
+using namespace gx::gatelog;
+
+namespace {
+
+QByteArray imageWith(int deviceId, const QByteArray& description) {
+  QByteArray image(params::kImageSize, '\0');
+  image[4] = char(deviceId & 0xFF);
+  image[5] = char(deviceId >> 8);
+  image.replace(34, description.size(), description);
+  return image;
+}
+
+OperationReport report(Operation op, const QString& imei, const QByteArray& image = {},
+                       OperationOutcome outcome = OperationOutcome::Success) {
+  OperationReport r;
+  r.operation = op;
+  r.outcome = outcome;
+  r.port = QStringLiteral("/dev/ttyUSB0");
+  r.identity = {imei, QStringLiteral("GX90"), QStringLiteral("V2.1")};
+  r.image = image;
+  return r;
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs sql on a connection of its own, as another program would.
+QString runSql(const QString& where, const QStringList& statements) {
+  const QString name = QUuid::createUuid().toString();
+  QString error;
+  {
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(IsServerAddress(where) ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
+    if (IsServerAddress(where))
+      db.setConnectOptions(where);
+    else
+      db.setDatabaseName(where);
+    if (!db.open()) error = db.lastError().text();
+    for (const QString& s : statements) {
+      QSqlQuery q(db);
+      if (error.isEmpty() && !q.exec(s)) error = q.lastError().text();
+    }
+  }
+  QSqlDatabase::removeDatabase(name);
+  return error;
+}
+
+}  // namespace
+
+class TstGateLog : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  int made_ = 0;
+  // A fresh, empty database of the kind under test: a file, or a database on the server.
+  std::function<QString()> fresh_;
+
+  QString freshFile() { return dir_.filePath(QStringLiteral("log%1.sqlite").arg(++made_)); }
+
+  void openLog(GatewayLog& log, const QString& where) {
+    // A second between operations, so that the timeline's order is the order they were made in.
+    auto at = std::make_shared<QDateTime>(QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC));
+    log.now = [at] { return *at = at->addSecs(1); };
+    log.setSpoolPath(dir_.filePath(QStringLiteral("spool%1.jsonl").arg(++made_)));
+    QVERIFY2(log.open(where), qPrintable(log.error()));
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    fresh_ = [this] { return freshFile(); };
+  }
+
+  void recordsAndGateways() {
+    GatewayLog log(&ui::windowFieldLabels());
+    openLog(log, freshFile());
+    QCOMPARE(log.schemaVersion(), kSchemaVersion);
+    const QByteArray before = imageWith(1, "pump house");
+    const QByteArray after = imageWith(7, "south pump");
+    log.record(report(Operation::Read, QStringLiteral("861234567890123"), before));
+    OperationReport write = report(Operation::Write, QStringLiteral("861234567890123"), after);
+    write.previous = before;
+    log.record(write);
+    log.record(report(Operation::ClockSet, QStringLiteral("861234567890123")));
+    // Two gateways that gave no IMEI: never one gateway.
+    log.record(report(Operation::Read, QString(), imageWith(1, "a"), OperationOutcome::TimedOut));
+    log.record(report(Operation::Read, QString(), imageWith(1, "a")));
+    QVERIFY2(log.warning().isEmpty(), qPrintable(log.warning()));
+    QCOMPARE(log.count(), 5);
+
+    const QList<GatewaySummary> all = log.gateways();
+    QCOMPARE(all.size(), 3);
+    const QList<GatewaySummary> found = log.gateways(QStringLiteral("SOUTH"));
+    QCOMPARE(found.size(), 1);
+    const GatewaySummary& g = found[0];
+    QCOMPARE(g.imei, QStringLiteral("861234567890123"));
+    QCOMPARE(g.records, 3);
+    QCOMPARE(g.deviceId, 7);  // the clock set carries no image: the write's ID stays
+    QCOMPARE(g.lastOperation, Operation::ClockSet);
+    QCOMPARE(log.gateways(QStringLiteral("7")).size(), 1);
+    QCOMPARE(log.gateways(QStringLiteral("4567890")).size(), 1);
+
+    const QList<LogRecord> t = log.timeline(g.key);
+    QCOMPARE(t.size(), 3);
+    QCOMPARE(t[0].operation, Operation::Read);
+    QVERIFY(t[0].image.isEmpty());  // the timeline leaves the images out
+    QCOMPARE(log.image(t[0].id).value(), before);
+    QCOMPARE(log.image(t[1].id).value(), after);
+    QVERIFY(!log.image(t[2].id));
+    QVERIFY2(t[1].changes.contains(QStringLiteral("south pump")), qPrintable(t[1].changes));
+    QCOMPARE(t[1].description, QStringLiteral("south pump"));
+
+    // The diff of the two images, as the safe write's table shows it.
+    const auto d = log.diff(t[0].id, t[1].id, Lang::English);
+    QVERIFY(d);
+    QCOMPARE(d->size(), 2);
+    QCOMPARE((*d)[0].caption, QStringLiteral("Gateway Device ID"));
+    QCOMPARE((*d)[0].before, QStringLiteral("1"));
+    QCOMPARE((*d)[0].after, QStringLiteral("7"));
+    QCOMPARE((*d)[1].after, QStringLiteral("south pump"));
+    QVERIFY(!log.diff(t[0].id, t[2].id, Lang::English));  // the clock set has no image
+    QCOMPARE(log.find(t[1].id.left(8))->id, t[1].id);
+  }
+
+  void appendOnly() {
+    const QString file = freshFile();
+    {
+      GatewayLog log;
+      openLog(log, file);
+      log.record(report(Operation::Read, QStringLiteral("1"), imageWith(1, "x")));
+    }
+    QVERIFY(!runSql(file, {QStringLiteral("UPDATE records SET imei = '2'")}).isEmpty());
+    QVERIFY(!runSql(file, {QStringLiteral("DELETE FROM records")}).isEmpty());
+    GatewayLog log;
+    openLog(log, file);
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.gateways()[0].imei, QStringLiteral("1"));
+  }
+
+  void fileIsItsOwnersOnly() {
+    const QString file = freshFile();
+    GatewayLog log;
+    openLog(log, file);
+    const QFileDevice::Permissions p = QFile::permissions(file);
+    QVERIFY(p & QFileDevice::ReadOwner && p & QFileDevice::WriteOwner);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(p & others, QFileDevice::Permissions());
+  }
+
+  void firstSchemaMigrates_data() { backends(); }
+  void firstSchemaMigrates() {
+    QFETCH(QString, where);
+    const bool server = IsServerAddress(where);
+    const QString blob = server ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    const QString image = server ? QStringLiteral("'\\x%1'::bytea") : QStringLiteral("X'%1'");
+    // A file of the first tool: two reads of one gateway, one of an unidentified one.
+    const QString insert = QStringLiteral(
+        "INSERT INTO records VALUES ('%1', '%2', '%2', 'ann', 'pc1', 'gx90config 1.0', 'COM3', 'read', "
+        "'success', 0, '%3', 'GX90', 'V1', 1, 'old', %4, '')");
+    const QString hex = QString::fromLatin1(imageWith(1, "old").toHex());
+    QCOMPARE(
+        runSql(where, {QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"),
+                       QStringLiteral("INSERT INTO schema_version VALUES (1)"),
+                       QStringLiteral("CREATE TABLE records (id TEXT PRIMARY KEY, utc TEXT NOT NULL, local_time TEXT "
+                                      "NOT NULL, user_name TEXT, host_name TEXT, tool TEXT, port TEXT, operation TEXT "
+                                      "NOT NULL, outcome TEXT NOT NULL, failed_step INTEGER, imei TEXT, model TEXT, "
+                                      "version TEXT, device_id INTEGER, description TEXT, image %1, changes TEXT)")
+                           .arg(blob),
+                       insert.arg(QStringLiteral("a1"), QStringLiteral("2025-01-01T10:00:00.000Z"),
+                                  QStringLiteral("8600"), image.arg(hex)),
+                       insert.arg(QStringLiteral("a2"), QStringLiteral("2025-02-01T10:00:00.000Z"),
+                                  QStringLiteral("8600"), image.arg(hex)),
+                       insert.arg(QStringLiteral("a3"), QStringLiteral("2025-03-01T10:00:00.000Z"), QString(),
+                                  image.arg(hex))}),
+        QString());
+    GatewayLog log;
+    openLog(log, where);
+    QCOMPARE(log.schemaVersion(), kSchemaVersion);
+    const QList<GatewaySummary> gateways = log.gateways();
+    QCOMPARE(gateways.size(), 2);
+    QCOMPARE(gateways[0].key, QStringLiteral("unidentified:a3"));
+    QCOMPARE(gateways[1].records, 2);
+    QCOMPARE(gateways[1].lastSeen, QDateTime(QDate(2025, 2, 1), QTime(10, 0), Qt::UTC));
+    QCOMPARE(log.timeline(QStringLiteral("8600")).size(), 2);
+    QCOMPARE(log.image(QStringLiteral("a1")).value_or(QByteArray()).size(), params::kImageSize);
+    // And new records go in beside the old.
+    log.record(report(Operation::Read, QStringLiteral("8600"), imageWith(2, "new")));
+    QVERIFY2(log.warning().isEmpty(), qPrintable(log.warning()));
+    QCOMPARE(log.gateways(QStringLiteral("8600"))[0].records, 3);
+  }
+
+  void newerSchemaRefused() {
+    const QString file = freshFile();
+    {
+      GatewayLog log;
+      openLog(log, file);
+      log.record(report(Operation::Read, QStringLiteral("1"), imageWith(1, "x")));
+    }
+    QCOMPARE(runSql(file, {QStringLiteral("UPDATE schema_version SET version = 99")}), QString());
+    const QByteArray bytes = fileBytes(file);
+    GatewayLog log;
+    log.setSpoolPath(dir_.filePath(QStringLiteral("newer.jsonl")));
+    QVERIFY(!log.open(file));
+    QVERIFY2(log.error().contains(QStringLiteral("newer tool")), qPrintable(log.error()));
+    QCOMPARE(fileBytes(file), bytes);
+    // The operation goes on: its record waits in the spool.
+    log.record(report(Operation::Write, QStringLiteral("1"), imageWith(2, "y")));
+    QVERIFY(log.warning().contains(QStringLiteral("recorded locally")));
+    QCOMPARE(fileBytes(file), bytes);
+    QVERIFY(QFile::exists(log.spoolPath()));
+  }
+
+  void badFileKeepsRecordsInTheSpool_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not a database") << QByteArray("this is no database at all\n").repeated(200);
+    QByteArray header("SQLite format 3");
+    header.append('\0');
+    QTest::newRow("damaged") << header + QByteArray(4080, '\xAB');
+  }
+  void badFileKeepsRecordsInTheSpool() {
+    QFETCH(QByteArray, content);
+    const QString file = freshFile();
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
+    f.close();
+    const QString spool = dir_.filePath(QStringLiteral("bad%1.jsonl").arg(++made_));
+    {
+      GatewayLog log;
+      log.setSpoolPath(spool);
+      QVERIFY(!log.open(file));
+      QVERIFY(!log.error().isEmpty());
+      log.record(report(Operation::Read, QStringLiteral("77"), imageWith(3, "kept")));
+      log.record(report(Operation::Write, QStringLiteral("77"), imageWith(4, "kept")));
+      QVERIFY(log.warning().contains(spool));
+    }
+    QCOMPARE(fileBytes(file), content);
+    // A line cut short by a crash is passed over, not taken for a record.
+    QFile s(spool);
+    QVERIFY(s.open(QIODevice::Append));
+    s.write("{\"id\": \"cut");
+    s.close();
+    // The next log that opens takes the spool in, each record once.
+    GatewayLog good;
+    good.setSpoolPath(spool);
+    QVERIFY2(good.open(freshFile()), qPrintable(good.error()));
+    QCOMPARE(good.count(), 2);
+    QCOMPARE(good.gateways()[0].deviceId, 4);
+    QVERIFY(!QFile::exists(spool));
+  }
+
+  void newerRecordsInTheSpoolStay() {
+    const QString spool = dir_.filePath(QStringLiteral("newer-records.jsonl"));
+    QFile s(spool);
+    QVERIFY(s.open(QIODevice::WriteOnly));
+    const QByteArray newer =
+        R"({"id":"n1","utc":"2030-01-01T00:00:00.000Z","operation":"teleport","outcome":"success","format":9})"
+        "\n";
+    s.write(newer);
+    s.close();
+    GatewayLog log;
+    log.setSpoolPath(spool);
+    QVERIFY(log.open(freshFile()));
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(fileBytes(spool), newer);
+  }
+
+  void pushRepeatedAndCutShort_data() { backends(); }
+  void pushRepeatedAndCutShort() {
+    QFETCH(QString, where);
+    GatewayLog local;
+    openLog(local, freshFile());
+    for (int i = 0; i < 1200; ++i)
+      local.record(report(Operation::Read, QStringLiteral("86%1").arg(i % 40), imageWith(i, "p")));
+    GatewayLog server;
+    openLog(server, where);
+    // The server refuses one record in the middle: the push stops there.
+    const QString victim = local.timeline(QStringLiteral("8625"))[20].id;
+    const QStringList refuse =
+        IsServerAddress(where)
+            ? QStringList{QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
+                                         "RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql"),
+                          QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON records FOR EACH ROW WHEN "
+                                         "(NEW.id = '%1') EXECUTE FUNCTION refuse()")
+                              .arg(victim)}
+            : QStringList{QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON records WHEN NEW.id = '%1' "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                              .arg(victim)};
+    QCOMPARE(runSql(where, refuse), QString());
+    const PushResult cut = local.push(server);
+    QVERIFY(!cut.ok);
+    QVERIFY2(cut.error.contains(QStringLiteral("refused")), qPrintable(cut.error));
+    const int partial = server.count();
+    QVERIFY2(partial < 1200 && partial % 500 == 0, qPrintable(QString::number(partial)));
+    QCOMPARE(runSql(where, {QStringLiteral("DROP TRIGGER refuse%1").arg(IsServerAddress(where) ? " ON records" : "")}),
+             QString());
+    const PushResult again = local.push(server);
+    QVERIFY2(again.ok, qPrintable(again.error));
+    QCOMPARE(again.sent, 1200 - partial);
+    QCOMPARE(server.count(), 1200);
+    const PushResult twice = local.push(server);
+    QVERIFY(twice.ok);
+    QCOMPARE(twice.sent, 0);
+    QCOMPARE(server.count(), 1200);
+    QCOMPARE(server.gateways().size(), 40);
+    QCOMPARE(server.gateways(QStringLiteral("8625"))[0].records, 30);
+  }
+
+  void twoStationsAtOnce_data() { backends(); }
+  void twoStationsAtOnce() {
+    QFETCH(QString, where);
+    // Station B holds some of A's records too (a copy of A's file), and records of its own.
+    const QString fileA = freshFile();
+    const QString fileB = freshFile();
+    {
+      GatewayLog a;
+      openLog(a, fileA);
+      for (int i = 0; i < 700; ++i)
+        a.record(report(Operation::Read, QStringLiteral("A%1").arg(i % 30), imageWith(i, "a")));
+    }
+    QVERIFY(QFile::copy(fileA, fileB));
+    {
+      GatewayLog b;
+      openLog(b, fileB);
+      for (int i = 0; i < 600; ++i)
+        b.record(report(Operation::Write, QStringLiteral("A%1").arg(i % 50), imageWith(i, "b")));
+    }
+    {
+      GatewayLog s;
+      openLog(s, where);
+    }
+    PushResult results[2];
+    const QString files[2] = {fileA, fileB};
+    std::unique_ptr<QThread> threads[2];
+    for (int i = 0; i < 2; ++i) {
+      threads[i].reset(QThread::create([&, i] {
+        GatewayLog station, server;
+        station.setSpoolPath(dir_.filePath(QStringLiteral("station%1.jsonl").arg(i)));
+        server.setSpoolPath(dir_.filePath(QStringLiteral("server%1.jsonl").arg(i)));
+        if (!station.open(files[i]) || !server.open(where)) {
+          results[i].error = station.error() + server.error();
+          return;
+        }
+        results[i] = station.push(server);
+      }));
+    }
+    for (auto& t : threads) t->start();
+    for (auto& t : threads) QVERIFY(t->wait(120000));
+    for (const PushResult& r : results) QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(results[0].sent + results[1].sent, 1300);
+    QCOMPARE(results[0].already + results[1].already, 700);
+    GatewayLog server;
+    openLog(server, where);
+    QCOMPARE(server.count(), 1300);
+    int counted = 0;
+    for (const GatewaySummary& g : server.gateways()) counted += g.records;
+    QCOMPARE(counted, 1300);
+    // Gateway A7: every 30th of A's 700 records and every 50th of B's 600.
+    QCOMPARE(server.timeline(QStringLiteral("A7")).size(), 24 + 12);
+    for (const GatewaySummary& g : server.gateways(QStringLiteral("a7")))
+      if (g.key == QLatin1String("A7")) QCOMPARE(g.records, 24 + 12);
+  }
+
+ private:
+  // The servers the push tests run against: a SQLite file always, PostgreSQL when one was started.
+  void backends() {
+    QTest::addColumn<QString>("where");
+    // tst_gatelog_pg runs the server cases alone; it skips when no server was started.
+    const bool serverOnly = qEnvironmentVariableIsSet("GX90_PG_ONLY");
+    if (!serverOnly) QTest::newRow("sqlite") << freshFile();
+    const QString pg = qEnvironmentVariable("GX90_PG_TEST");
+    if (pg.isEmpty()) {
+      if (serverOnly) QSKIP("no PostgreSQL server: GX90_PG_TEST is not set (scripts/test starts one and sets it)");
+      return;
+    }
+    // A database of its own for each case, on the server scripts/test started.
+    const QString name = QStringLiteral("t%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    const QString error =
+        runSql(pg + QStringLiteral(" dbname=postgres"), {QStringLiteral("CREATE DATABASE %1").arg(name)});
+    if (!error.isEmpty()) qFatal("cannot make a database on the test server: %s", qPrintable(error));
+    QTest::newRow("postgresql") << pg + QStringLiteral(" dbname=") + name;
+  }
+};
+
+QTEST_GUILESS_MAIN(TstGateLog)
+#include "tst_gatelog.moc"
