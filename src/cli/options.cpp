@@ -13,7 +13,7 @@ struct CommandDef {
   const char* name;
   const char* fileOption;  // the option that names its file; "" for a file argument; nullptr for none
 };
-constexpr std::array<CommandDef, 15> kCommands{{
+constexpr std::array<CommandDef, 18> kCommands{{
     {Command::Ports, "ports", nullptr},
     {Command::Password, "password", nullptr},
     {Command::Info, "info", nullptr},
@@ -28,6 +28,9 @@ constexpr std::array<CommandDef, 15> kCommands{{
     {Command::Diff, "diff", "ids"},
     {Command::Restore, "restore", "ids"},
     {Command::Push, "push", nullptr},
+    {Command::SiteRead, "site read", "--out"},
+    {Command::SiteDiff, "site diff", ""},
+    {Command::SiteWrite, "site write", ""},
     {Command::Help, "help", nullptr},
 }};
 
@@ -73,7 +76,7 @@ bool isSwitch(const QString& name) {
 // The commands that give each gateway its own file or backup folder.
 bool writesPerPort(Command c) {
   return c == Command::Read || c == Command::Write || c == Command::History || c == Command::Alarms ||
-         c == Command::Terminals || c == Command::Restore;
+         c == Command::Terminals || c == Command::Restore || c == Command::SiteRead;
 }
 
 }  // namespace
@@ -176,6 +179,13 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
       return fail(
           in("未知选项 %1 (gx90cli --help 列出全部选项)", "unknown option %1 (gx90cli --help lists them)").arg(a));
     } else if (!command) {
+      // The site's commands are two words: "site read", "site diff", "site write".
+      if (a == QLatin1String("site")) {
+        if (i + 1 >= args.size() || !findCommand(QStringLiteral("site ") + args[i + 1]))
+          return fail(in("site 之后写 read, diff 或 write", "site takes read, diff or write"));
+        command = findCommand(QStringLiteral("site ") + args[++i]);
+        continue;
+      }
       command = findCommand(a);
       if (!command)
         return fail(

@@ -73,8 +73,8 @@ bool keyDiffers(const kx2::Record& a, const kx2::Record& b, const RecordKey& k) 
 QString serialText(uint8_t s, Lang lang) {
   if (s == 0xFF) return pick(lang, "not set", "未设置");
   static constexpr int kBauds[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-  const QString parity = (s & 0x40) ? ((s & 0x08) ? pick(lang, "odd", "奇") : pick(lang, "even", "偶"))
-                                    : pick(lang, "none", "无");
+  const QString parity =
+      (s & 0x40) ? ((s & 0x08) ? pick(lang, "odd", "奇") : pick(lang, "even", "偶")) : pick(lang, "none", "无");
   return QStringLiteral("%1 %2%3%4")
       .arg(kBauds[s & 0x07])
       .arg((s & 0x10) ? 9 : 8)
@@ -115,35 +115,47 @@ QList<int> DifferingSerial(const Site& held, const Site& wanted) {
 QList<SiteDifference> DiffSites(const Site& held, const Site& wanted, const params::FieldLabels& labels, Lang lang) {
   QList<SiteDifference> out;
   for (const params::FieldChange& c : params::DiffImages(held.image, wanted.image, labels, lang))
-    out << SiteDifference{SiteDifference::Part::Gateway, 0,
+    out << SiteDifference{SiteDifference::Part::Gateway,
+                          0,
                           c.field.isEmpty() ? QStringLiteral("offset %1").arg(c.offset) : c.field,
-                          c.page + QStringLiteral(" / ") + (c.caption.isEmpty() ? c.field : c.caption), c.before,
+                          c.page + QStringLiteral(" / ") + (c.caption.isEmpty() ? c.field : c.caption),
+                          c.before,
                           c.after};
   for (int n : DifferingTerminals(held, wanted)) {
     const kx2::Record a = WantedRecord(held, n), b = WantedRecord(wanted, n);
     const bool hadOne = a[0] != kx2::kNoTerminal, hasOne = b[0] != kx2::kNoTerminal;
     if (hadOne != hasOne) {
       const QString yes = pick(lang, "configured", "已配置"), no = pick(lang, "not configured", "未配置");
-      out << SiteDifference{SiteDifference::Part::KxTh, n, QStringLiteral("configured"),
-                            pick(lang, "KX-TH terminal", "KX-TH 终端"), hadOne ? yes : no, hasOne ? yes : no};
+      out << SiteDifference{SiteDifference::Part::KxTh,
+                            n,
+                            QStringLiteral("configured"),
+                            pick(lang, "KX-TH terminal", "KX-TH 终端"),
+                            hadOne ? yes : no,
+                            hasOne ? yes : no};
       if (!hasOne) continue;  // an erased record's other bytes mean nothing
     }
     for (const RecordKey& k : kRecordKeys)
       if (keyDiffers(a, b, k))
-        out << SiteDifference{SiteDifference::Part::KxTh, n, QString::fromLatin1(k.key), pick(lang, k.en, k.cn),
-                              hadOne ? shown(a, k, lang) : QString(), shown(b, k, lang)};
+        out << SiteDifference{SiteDifference::Part::KxTh,
+                              n,
+                              QString::fromLatin1(k.key),
+                              pick(lang, k.en, k.cn),
+                              hadOne ? shown(a, k, lang) : QString(),
+                              shown(b, k, lang)};
   }
   for (int n : DifferingSerial(held, wanted))
-    out << SiteDifference{SiteDifference::Part::KxRs, n, QStringLiteral("serial"),
+    out << SiteDifference{SiteDifference::Part::KxRs,
+                          n,
+                          QStringLiteral("serial"),
                           pick(lang, "KX-RS serial setting", "KX-RS 串口配置"),
-                          serialText(WantedSerial(held, n), lang), serialText(WantedSerial(wanted, n), lang)};
+                          serialText(WantedSerial(held, n), lang),
+                          serialText(WantedSerial(wanted, n), lang)};
   return out;
 }
 
 QString DifferenceText(const SiteDifference& d, Lang lang, const QString& before, const QString& after) {
-  const QString where = d.part == SiteDifference::Part::Gateway
-                            ? pick(lang, "gateway", "网关")
-                            : pick(lang, "terminal %1", "终端 %1").arg(d.terminal);
+  const QString where = d.part == SiteDifference::Part::Gateway ? pick(lang, "gateway", "网关")
+                                                                : pick(lang, "terminal %1", "终端 %1").arg(d.terminal);
   return QStringLiteral("%1 / %2: %3 '%4', %5 '%6'").arg(where, d.caption, before, d.before, after, d.after);
 }
 

@@ -40,8 +40,8 @@ struct Refusal {
 };
 
 [[noreturn]] void damaged(const Element& e, const char* en, const char* cn) {
-  throw Refusal{{SiteError::Kind::Damaged, e.line, QString::fromLatin1(e.name), QString::fromUtf8(en),
-                 QString::fromUtf8(cn)}};
+  throw Refusal{
+      {SiteError::Kind::Damaged, e.line, QString::fromLatin1(e.name), QString::fromUtf8(en), QString::fromUtf8(cn)}};
 }
 
 const Element& required(const Element& parent, const char* key) {
@@ -78,12 +78,10 @@ long long integer(const Element& e, long long low, long long high) {
   const QByteArray t = e.text.trimmed();
   const long long v = t.toLongLong(&ok, 10);
   if (!ok || v < low || v > high)
-    throw Refusal{{SiteError::Kind::Damaged, e.line, QString::fromLatin1(e.name),
-                   QStringLiteral("'%1' is not a whole number %2 to %3")
-                       .arg(QString::fromLatin1(t).left(40))
-                       .arg(low)
-                       .arg(high),
-                   QStringLiteral("'%1' 不是 %2 到 %3 之间的整数").arg(QString::fromLatin1(t).left(40)).arg(low).arg(high)}};
+    throw Refusal{
+        {SiteError::Kind::Damaged, e.line, QString::fromLatin1(e.name),
+         QStringLiteral("'%1' is not a whole number %2 to %3").arg(QString::fromLatin1(t).left(40)).arg(low).arg(high),
+         QStringLiteral("'%1' 不是 %2 到 %3 之间的整数").arg(QString::fromLatin1(t).left(40)).arg(low).arg(high)}};
   return v;
 }
 
@@ -92,10 +90,9 @@ std::array<uint8_t, N> bytesOf(const Element& e) {
   const QByteArray t = e.text.trimmed();
   const bool hex = std::all_of(t.begin(), t.end(), [](char c) { return std::isxdigit(uchar(c)); });
   if (!hex || t.size() != qsizetype(2 * N))
-    throw Refusal{
-        {SiteError::Kind::Damaged, e.line, QString::fromLatin1(e.name),
-         QStringLiteral("not %1 bytes in hexadecimal (%2 characters found)").arg(N).arg(t.size()),
-         QStringLiteral("不是 %1 个十六进制字节 (实有 %2 个字符)").arg(N).arg(t.size())}};
+    throw Refusal{{SiteError::Kind::Damaged, e.line, QString::fromLatin1(e.name),
+                   QStringLiteral("not %1 bytes in hexadecimal (%2 characters found)").arg(N).arg(t.size()),
+                   QStringLiteral("不是 %1 个十六进制字节 (实有 %2 个字符)").arg(N).arg(t.size())}};
   const QByteArray raw = QByteArray::fromHex(t);
   std::array<uint8_t, N> out{};
   std::copy(raw.begin(), raw.end(), out.begin());
@@ -149,7 +146,8 @@ Site parseSite(const Element& root) {
       if (bool(temperature) != bool(humidity))
         damaged(e, "a current value needs both temperature and humidity", "当前值需要温度和湿度两项");
       if (temperature)
-        t.current = CurrentValue{int16_t(integer(*temperature, -32768, 32767)), int16_t(integer(*humidity, -32768, 32767))};
+        t.current =
+            CurrentValue{int16_t(integer(*temperature, -32768, 32767)), int16_t(integer(*humidity, -32768, 32767))};
       s.terminals.push_back(t);
     }
   }
@@ -189,15 +187,20 @@ QString SiteError::message(Lang lang) const {
   const bool zh = lang == Lang::Chinese;
   QString where;
   if (line > 0 && !key.isEmpty())
-    where = zh ? QStringLiteral("第 %1 行 <%2>: ").arg(line).arg(key) : QStringLiteral("line %1, <%2>: ").arg(line).arg(key);
+    where = zh ? QStringLiteral("第 %1 行 <%2>: ").arg(line).arg(key)
+               : QStringLiteral("line %1, <%2>: ").arg(line).arg(key);
   else if (line > 0)
     where = zh ? QStringLiteral("第 %1 行: ").arg(line) : QStringLiteral("line %1: ").arg(line);
   const QString head = [&] {
     switch (kind) {
-      case Kind::Unreadable: return zh ? QStringLiteral("无法读取站点文件") : QStringLiteral("the site file cannot be read");
-      case Kind::WrongKind: return zh ? QStringLiteral("不是站点文件") : QStringLiteral("not a site file");
-      case Kind::TooNew: return zh ? QStringLiteral("站点文件太新") : QStringLiteral("the site file is too new");
-      case Kind::Damaged: break;
+      case Kind::Unreadable:
+        return zh ? QStringLiteral("无法读取站点文件") : QStringLiteral("the site file cannot be read");
+      case Kind::WrongKind:
+        return zh ? QStringLiteral("不是站点文件") : QStringLiteral("not a site file");
+      case Kind::TooNew:
+        return zh ? QStringLiteral("站点文件太新") : QStringLiteral("the site file is too new");
+      case Kind::Damaged:
+        break;
     }
     return zh ? QStringLiteral("站点文件已损坏") : QStringLiteral("the site file is damaged");
   }();
@@ -276,10 +279,15 @@ QString SaveSite(const QString& path, const Site& site) { return writeFileAtomic
 ReadResult LoadSite(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    return SiteError{SiteError::Kind::Unreadable, 0, {}, path + QStringLiteral(": ") + file.errorString(),
+    return SiteError{SiteError::Kind::Unreadable,
+                     0,
+                     {},
+                     path + QStringLiteral(": ") + file.errorString(),
                      path + QStringLiteral(": ") + file.errorString()};
   if (file.size() > xml::kMaxDocumentBytes)
-    return SiteError{SiteError::Kind::Damaged, 0, {},
+    return SiteError{SiteError::Kind::Damaged,
+                     0,
+                     {},
                      QStringLiteral("%1 bytes, more than a site file holds").arg(file.size()),
                      QStringLiteral("%1 字节, 超出站点文件的大小").arg(file.size())};
   return ParseSite(file.readAll());

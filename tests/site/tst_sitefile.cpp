@@ -86,23 +86,23 @@ class TstSiteFile : public QObject {
     using K = SiteError::Kind;
     QTest::newRow("a gateway profile") << QByteArray("gx90site>") << QByteArray("MyRoot>") << int(K::WrongKind)
                                        << "MyRoot" << 2 << "not a site file: line 2, <MyRoot>: this is a profile";
-    QTest::newRow("another document") << QByteArray("gx90site>") << QByteArray("html>") << int(K::WrongKind)
-                                      << "html" << 2 << "holds <html>, a site file holds <gx90site>";
-    QTest::newRow("a newer form") << QByteArray("<format>1<") << QByteArray("<format>2<") << int(K::TooNew)
-                                  << "format" << 3 << "newer version of the program (site form 2";
-    QTest::newRow("no format") << QByteArray("<format>1</format>") << QByteArray() << int(K::Damaged) << "format"
-                               << 2 << "missing from <gx90site>";
+    QTest::newRow("another document") << QByteArray("gx90site>") << QByteArray("html>") << int(K::WrongKind) << "html"
+                                      << 2 << "holds <html>, a site file holds <gx90site>";
+    QTest::newRow("a newer form") << QByteArray("<format>1<") << QByteArray("<format>2<") << int(K::TooNew) << "format"
+                                  << 3 << "newer version of the program (site form 2";
+    QTest::newRow("no format") << QByteArray("<format>1</format>") << QByteArray() << int(K::Damaged) << "format" << 2
+                               << "missing from <gx90site>";
     QTest::newRow("image cut short") << QByteArray("<image>030A") << QByteArray("<image>0A") << int(K::Damaged)
                                      << "image" << 16 << "not 1132 bytes in hexadecimal (2262 characters found)";
-    QTest::newRow("terminal 0") << QByteArray("<number>7<") << QByteArray("<number>0<") << int(K::Damaged)
-                                << "number" << 28 << "'0' is not a whole number 1 to 100";
-    QTest::newRow("terminal twice") << QByteArray("<number>7<") << QByteArray("<number>1<") << int(K::Damaged)
-                                    << "kxth" << 27 << "this terminal number is there twice";
+    QTest::newRow("terminal 0") << QByteArray("<number>7<") << QByteArray("<number>0<") << int(K::Damaged) << "number"
+                                << 28 << "'0' is not a whole number 1 to 100";
+    QTest::newRow("terminal twice") << QByteArray("<number>7<") << QByteArray("<number>1<") << int(K::Damaged) << "kxth"
+                                    << 27 << "this terminal number is there twice";
     QTest::newRow("a time that is none") << QByteArray("<readAt>2024-05-06T07:08:10.250+00:00")
                                          << QByteArray("<readAt>yesterday") << int(K::Damaged) << "readAt" << 14
                                          << "not a date and time";
-    QTest::newRow("half a current value") << QByteArray("<humidity>456</humidity>") << QByteArray()
-                                          << int(K::Damaged) << "kxth" << 21 << "needs both temperature and humidity";
+    QTest::newRow("half a current value") << QByteArray("<humidity>456</humidity>") << QByteArray() << int(K::Damaged)
+                                          << "kxth" << 21 << "needs both temperature and humidity";
     QTest::newRow("cut off") << QByteArray("</kxrs>") << QByteArray() << int(K::Damaged) << "kxrs" << 0 << "";
   }
   void refuses() {
@@ -147,9 +147,9 @@ class TstSiteFile : public QObject {
     wanted.name = QStringLiteral("another name");  // no setting
     wanted.identity.imei = QStringLiteral("861111111111111");
     wanted.terminals[0].current.reset();
-    wanted.image[4] ^= 0x01;                      // the gateway's device id
-    wanted.terminals[1].record[2] = 0x10;         // terminal 7, high limit of temperature
-    wanted.terminals[1].record[1] ^= 0x02;        // terminal 7, humidity's recovery notice
+    wanted.image[4] ^= 0x01;                               // the gateway's device id
+    wanted.terminals[1].record[2] = 0x10;                  // terminal 7, high limit of temperature
+    wanted.terminals[1].record[1] ^= 0x02;                 // terminal 7, humidity's recovery notice
     wanted.terminals.erase(wanted.terminals.begin() + 2);  // terminal 100 gone
     Terminal added;
     added.number = 50;
