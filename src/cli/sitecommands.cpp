@@ -3,12 +3,12 @@
 #include <QJsonArray>
 
 #include "base/clock.h"
-#include "gatelog/gatewaylog.h"
-#include "profiles/backupprofile.h"
 #include "cli/session.h"
 #include "engine/commform.h"
+#include "gatelog/gatewaylog.h"
 #include "params/homepage.h"
 #include "params/safewrite.h"
+#include "profiles/backupprofile.h"
 #include "records/currentvalue.h"
 #include "site/sitediff.h"
 #include "site/sitefile.h"
@@ -96,7 +96,8 @@ Outcome Session::readSite(site::Site& s, bool withValues, int& done, int total) 
   };
   step(tr("正在读取全部 KX-TH 终端", "reading every KX-TH terminal"));
   exchange([c] { ReadAllTerminalsOf(*c); }, [reader] { return reader->readingAll() || reader->running(); },
-           kx2::kLastTerminal * kExchangeLimitMs / 10, [&] {
+           kx2::kLastTerminal * kExchangeLimitMs / 10,
+           [&] {
              if (base + 2 * records != done) counted(base + 2 * records);
            });
   reader->onRecord = nullptr;
@@ -167,8 +168,7 @@ Outcome Session::siteDiff(const QString& file) {
   int done = 0;
   const Outcome o = readSite(held, false, done, kSiteBlocks);
   if (!o.ok) return o;
-  const QList<site::SiteDifference> differ =
-      site::DiffSites(held, wanted, ui::windowFieldLabels(), captions_.lang());
+  const QList<site::SiteDifference> differ = site::DiffSites(held, wanted, ui::windowFieldLabels(), captions_.lang());
   Outcome r;
   r.data.insert(QStringLiteral("differences"), differencesJson(differ));
   if (differ.isEmpty()) {
@@ -212,10 +212,9 @@ Outcome Session::siteWrite(const QString& file) {
   // Cloning onto a replacement is what a site file is for, but writing one
   // gateway's site onto another by mistake must not pass unnoticed.
   const bool otherGateway = !wanted.identity.imei.isEmpty() && wanted.identity.imei != id.imei;
-  const QString origin =
-      otherGateway ? tr("站点 %1 (来自 IMEI %2) 写入 IMEI %3", "site %1 (from IMEI %2) onto IMEI %3")
-                         .arg(file, wanted.identity.imei, id.imei)
-                   : tr("站点 %1", "site %1").arg(file);
+  const QString origin = otherGateway ? tr("站点 %1 (来自 IMEI %2) 写入 IMEI %3", "site %1 (from IMEI %2) onto IMEI %3")
+                                            .arg(file, wanted.identity.imei, id.imei)
+                                      : tr("站点 %1", "site %1").arg(file);
   Outcome result;
   result.data.insert(QStringLiteral("imei"), id.imei);
   result.data.insert(QStringLiteral("fileImei"), wanted.identity.imei);
@@ -225,8 +224,9 @@ Outcome Session::siteWrite(const QString& file) {
                                 "%3. Write it onto this gateway?")
                                  .arg(file, wanted.identity.imei, id.imei);
     if (!confirm || !confirm(question)) {
-      const Outcome o{false, tr("站点写入: 另一网关的站点未确认, 没有写入",
-                                "site write: another gateway's site not confirmed, nothing written"),
+      const Outcome o{false,
+                      tr("站点写入: 另一网关的站点未确认, 没有写入",
+                         "site write: another gateway's site not confirmed, nothing written"),
                       result.data};
       record(Operation::Write, o, id, nullptr, origin);
       return o;
@@ -241,7 +241,8 @@ Outcome Session::siteWrite(const QString& file) {
     return result;
   }
   const QString list = differencesText(changes, lang, tr("原", "now"), tr("新", "new"));
-  if (!confirm || !confirm(tr("将改动 %1 处: %2。写入吗?", "%1 changes: %2. Write them?").arg(changes.size()).arg(list))) {
+  if (!confirm ||
+      !confirm(tr("将改动 %1 处: %2。写入吗?", "%1 changes: %2. Write them?").arg(changes.size()).arg(list))) {
     result.message = tr("站点写入: 未确认, 没有写入", "site write: not confirmed, nothing written");
     return result;
   }
@@ -287,7 +288,8 @@ Outcome Session::siteWrite(const QString& file) {
         QStringList fields;
         for (const params::FieldChange& m : written->mismatches)
           fields << m.page + QStringLiteral(" / ") + (m.caption.isEmpty() ? m.field : m.caption);
-        why.message = tr("网关参数读回不同: ", "gateway settings read back differ: ") + fields.join(QStringLiteral(", "));
+        why.message =
+            tr("网关参数读回不同: ", "gateway settings read back differ: ") + fields.join(QStringLiteral(", "));
       } else if (why.ok) {
         why.message = tr("网关参数: ", "gateway settings: ") + stoppedText();
       }
@@ -301,8 +303,7 @@ Outcome Session::siteWrite(const QString& file) {
     step(tr("正在写入%1", "writing %1").arg(name));
     writer->setTerminal(uint16_t(n));
     c->LockUi();
-    exchange([writer, bytes] { writer->WriteBytes(bytes); }, [writer] { return writer->running(); },
-             kExchangeLimitMs);
+    exchange([writer, bytes] { writer->WriteBytes(bytes); }, [writer] { return writer->running(); }, kExchangeLimitMs);
     const Outcome o = judge(captions_(Txt::MsgSuccess), name);
     OperationReport r;
     r.operation = Operation::TerminalWrite;
@@ -345,8 +346,10 @@ Outcome Session::siteWrite(const QString& file) {
     return failed(tr("已写入, 但读回的不同: ", "written, but the read-back differs: ") +
                   differencesText(left, lang, tr("读回", "read back"), tr("文件", "file")));
   result.ok = true;
-  result.message = (changes.size() == 1 ? tr("站点已写入并核对, 1 处改动", "site written and verified, 1 change")
-                                         : tr("站点已写入并核对, %1 处改动", "site written and verified, %1 changes").arg(changes.size()));
+  result.message =
+      (changes.size() == 1
+           ? tr("站点已写入并核对, 1 处改动", "site written and verified, 1 change")
+           : tr("站点已写入并核对, %1 处改动", "site written and verified, %1 changes").arg(changes.size()));
   if (otherGateway) result.message += tr(" (来自 IMEI %1)", " (from IMEI %1)").arg(wanted.identity.imei);
   record(Operation::Verify, result, id, &back.image, origin);
   return result;
