@@ -121,14 +121,15 @@ class TstSiteSession : public QObject {
     b.answering();
     const cli::Outcome before = b.session.siteDiff(file);
     QVERIFY(!before.ok);
-    QVERIFY2(before.message.contains(
-                 QStringLiteral("terminal %1 / KX-TH terminal: gateway 'not configured'").arg(kNew)),
-             qPrintable(before.message));
+    QVERIFY2(
+        before.message.contains(QStringLiteral("terminal %1 / KX-TH terminal: gateway 'not configured'").arg(kNew)),
+        qPrintable(before.message));
     const cli::Outcome o = b.session.siteWrite(file);
     QVERIFY2(o.ok, qPrintable(o.message));
     QCOMPARE(b.questions.size(), 2);
-    QVERIFY2(b.questions[0].contains(QString::fromLatin1(kFirst)) && b.questions[0].contains(QString::fromLatin1(kSecond)),
-             qPrintable(b.questions[0]));
+    QVERIFY2(
+        b.questions[0].contains(QString::fromLatin1(kFirst)) && b.questions[0].contains(QString::fromLatin1(kSecond)),
+        qPrintable(b.questions[0]));
     QVERIFY2(b.questions[1].contains(QStringLiteral("terminal %1").arg(kNew)), qPrintable(b.questions[1]));
     const cli::Outcome after = b.session.siteDiff(file);
     QVERIFY2(after.ok, qPrintable(after.message));
