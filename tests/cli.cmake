@@ -17,3 +17,6 @@ gx_test(tst_clireads cli/tst_clireads.cpp)
 target_link_libraries(tst_clireads PRIVATE gx90_cli)
 gx_test(tst_session cli/tst_session.cpp)
 target_link_libraries(tst_session PRIVATE gx90_cli)
+# Whole installations read, compared and written over the simulator on virtual time.
+gx_test(tst_sitesession cli/tst_sitesession.cpp)
+target_link_libraries(tst_sitesession PRIVATE gx90_cli)

@@ -13,7 +13,7 @@ struct CommandDef {
   const char* name;
   const char* fileOption;  // the option that names its file; "" for a file argument; nullptr for none
 };
-constexpr std::array<CommandDef, 15> kCommands{{
+constexpr std::array<CommandDef, 18> kCommands{{
     {Command::Ports, "ports", nullptr},
     {Command::Password, "password", nullptr},
     {Command::Info, "info", nullptr},
@@ -28,6 +28,9 @@ constexpr std::array<CommandDef, 15> kCommands{{
     {Command::Diff, "diff", "ids"},
     {Command::Restore, "restore", "ids"},
     {Command::Push, "push", nullptr},
+    {Command::SiteRead, "site read", "--out"},
+    {Command::SiteDiff, "site diff", ""},
+    {Command::SiteWrite, "site write", ""},
     {Command::Help, "help", nullptr},
 }};
 
@@ -73,7 +76,7 @@ bool isSwitch(const QString& name) {
 // The commands that give each gateway its own file or backup folder.
 bool writesPerPort(Command c) {
   return c == Command::Read || c == Command::Write || c == Command::History || c == Command::Alarms ||
-         c == Command::Terminals || c == Command::Restore;
+         c == Command::Terminals || c == Command::Restore || c == Command::SiteRead;
 }
 
 }  // namespace
@@ -176,6 +179,13 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
       return fail(
           in("未知选项 %1 (gx90cli --help 列出全部选项)", "unknown option %1 (gx90cli --help lists them)").arg(a));
     } else if (!command) {
+      // The site's commands are two words: "site read", "site diff", "site write".
+      if (a == QLatin1String("site")) {
+        if (i + 1 >= args.size() || !findCommand(QStringLiteral("site ") + args[i + 1]))
+          return fail(in("site 之后写 read, diff 或 write", "site takes read, diff or write"));
+        command = findCommand(QStringLiteral("site ") + args[++i]);
+        continue;
+      }
       command = findCommand(a);
       if (!command)
         return fail(
@@ -244,6 +254,9 @@ QString UsageText(Lang lang) {
         "  diff A B              日志中两个版本 (记录编号) 之间改变的参数\n"
         "  restore ID            把日志中的一个版本安全写入网关 (与 write 相同的询问和 --yes)\n"
         "  push [--server S]     把本机日志的新记录推送到团队服务器\n"
+        "  site read --out FILE  把整个站点 (网关、时钟、全部终端及其当前值) 读入站点文件\n"
+        "  site diff FILE        列出网关与站点文件的每处不同; 相同时退出码为 0\n"
+        "  site write FILE       写入站点文件: 一份改动清单, 整个站点备份到日志, 只写不同之处, 读回核对\n"
         "\n"
         "选项 (写在命令之前或之后):\n"
         "  --port P              网关的串口; 多次给出即同时处理多个网关\n"
@@ -280,6 +293,10 @@ QString UsageText(Lang lang) {
       "  diff A B              the settings that changed between two versions (record ids) of the log\n"
       "  restore ID            safe write of a version of the log (asks as write does; --yes)\n"
       "  push [--server S]     send this station's new log records to the team server\n"
+      "  site read --out FILE  the whole site (gateway, clock, every terminal, current values) into a site file\n"
+      "  site diff FILE        every difference between the gateway and a site file; exit 0 when equal\n"
+      "  site write FILE       a site file onto the gateway: one change list, the whole site backed up into\n"
+      "                        the log, only what differs written, then read back\n"
       "\n"
       "Options (before or after the command):\n"
       "  --port P              the gateway's serial port; give it again for more gateways at once\n"

@@ -20,10 +20,13 @@ enum class Command : uint8_t {
   History,
   Alarms,
   Terminals,
-  Log,      // the gateway log: the known gateways, or one gateway's timeline (--imei)
-  Diff,     // the changes between two images of the log
-  Restore,  // a safe write of an image of the log
-  Push,     // the log's new records to the team server
+  Log,        // the gateway log: the known gateways, or one gateway's timeline (--imei)
+  Diff,       // the changes between two images of the log
+  Restore,    // a safe write of an image of the log
+  Push,       // the log's new records to the team server
+  SiteRead,   // a whole installation into a site file
+  SiteDiff,   // the gateway against a site file
+  SiteWrite,  // a site file onto a gateway
   Help
 };
 

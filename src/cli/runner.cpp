@@ -40,6 +40,12 @@ Outcome RunCommand(Session& s, const Options& o) {
       return s.terminal(o.terminal, o.file);
     case Command::Restore:
       return s.restore(o.ids.value(0));
+    case Command::SiteRead:
+      return s.siteRead(o.file);
+    case Command::SiteDiff:
+      return s.siteDiff(o.file);
+    case Command::SiteWrite:
+      return s.siteWrite(o.file);
     case Command::Log:
     case Command::Diff:
     case Command::Push:
@@ -74,7 +80,9 @@ namespace {
 // Per-port outputs of a file-writing command: with several ports each
 // gateway gets its own file, the port's label before the extension.
 QString fileFor(const Options& o, const QString& label) {
-  if (o.ports.size() < 2 || o.command == Command::Write || o.command == Command::Verify) return o.file;
+  if (o.ports.size() < 2 || o.command == Command::Write || o.command == Command::Verify ||
+      o.command == Command::SiteDiff || o.command == Command::SiteWrite)
+    return o.file;
   const QString& base = label;
   const qsizetype dot = o.file.lastIndexOf(QLatin1Char('.'));
   const qsizetype slash = o.file.lastIndexOf(QLatin1Char('/'));

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "base/captionset.h"
 #include "cli/clidialogs.h"
@@ -22,6 +23,9 @@ class txmlc;
 class CsvExport;
 namespace gatelog {
 class GatewayLog;
+}
+namespace site {
+struct Site;
 }
 }  // namespace gx
 
@@ -77,6 +81,16 @@ class Session {
   [[nodiscard]] Outcome terminal(int number, const QString& out);
   // A safe write of an image of the log (record id), as write does with a file.
   [[nodiscard]] Outcome restore(const QString& id);
+  // A whole installation: the gateway's settings, identity and clock, every
+  // terminal and the current values into a site file, one progress over all.
+  [[nodiscard]] Outcome siteRead(const QString& out);
+  // The gateway against a site file: ok when it holds what the file says.
+  [[nodiscard]] Outcome siteDiff(const QString& file);
+  // Makes the gateway hold a site file: one change list, one backup of the
+  // whole site into the log, only what differs written, then read back.
+  [[nodiscard]] Outcome siteWrite(const QString& file);
+  QString siteName;  // a site read's name; empty: the file's base name
+
   // What the gateway says it is (device information); empty when it does not say.
   [[nodiscard]] GatewayIdentity identify();
   void close();
@@ -108,6 +122,11 @@ class Session {
   [[nodiscard]] Outcome readRecords(bool alarms, const QString& csv);
   // The safe write of what the fields hold now, after the gateway's image was read into them.
   [[nodiscard]] Outcome safeWrite(Operation operation, const GatewayIdentity& identity);
+  // Reads what a site file holds from the gateway into site; the outcome of
+  // the first part that failed. withValues: the current values and clock too.
+  [[nodiscard]] Outcome readSite(site::Site& into, bool withValues, int& done, int total);
+  // A site file read, or the outcome that says why it is refused.
+  [[nodiscard]] std::optional<Outcome> loadSite(const QString& file, site::Site& into) const;
   // Records one operation in the log, when there is one.
   void record(Operation op, const Outcome& o, const GatewayIdentity& identity, const params::ImageBytes* image,
               const QString& detail = {});

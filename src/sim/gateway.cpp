@@ -315,9 +315,8 @@ void Gateway::takeFrame(const QByteArray& frame) {
     case cmd::DeviceInfo: {
       QByteArray d(25, char(0xFF));
       const QByteArray version = "V2.31";
-      const QByteArray imei = "861234050012345";
       d.replace(0, version.size(), version);
-      d.replace(8, imei.size(), imei);
+      d.replace(8, std::min<qsizetype>(imei_.size(), 15), imei_.left(15));
       d[24] = char(23);  // GSM signal, normal range 14 to 31
       answerFrame(command, address, d);
       break;
@@ -349,7 +348,8 @@ void Gateway::takeFrame(const QByteArray& frame) {
       break;
     }
     case cmd::BlockWrite: {
-      const bool inside = uint64_t(address) + uint64_t(data.size()) <= memory_.size();
+      const bool covered = refuseAt_ >= int64_t(address) && refuseAt_ < int64_t(address) + data.size();
+      const bool inside = uint64_t(address) + uint64_t(data.size()) <= memory_.size() && !covered;
       if (inside) write(address, data);
       if (inside && alterAt_ >= int64_t(address) && alterAt_ < int64_t(address) + data.size()) {
         memory_[size_t(alterAt_)] = alterTo_;

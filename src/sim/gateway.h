@@ -84,6 +84,11 @@ class Gateway {
     alterAt_ = address;
     alterTo_ = value;
   }
+  // Block writes that cover address are refused (verdict 0, nothing stored)
+  // from now on: a gateway whose memory there has failed. -1 takes them again.
+  void refuseWritesAt(int64_t address) { refuseAt_ = address; }
+  // The IMEI the device information gives (15 digits).
+  void setImei(const QByteArray& imei) { imei_ = imei; }
   [[nodiscard]] uint8_t debugMode() const { return debugMode_; }
   [[nodiscard]] uint8_t relayState() const { return relays_; }
   // What the live-readings query reports: temperature and humidity in signed
@@ -129,6 +134,8 @@ class Gateway {
   bool firstGen_ = false;
   int64_t alterAt_ = -1;
   uint8_t alterTo_ = 0;
+  int64_t refuseAt_ = -1;
+  QByteArray imei_ = "861234050012345";
 };
 
 }  // namespace gx::sim

@@ -169,6 +169,13 @@ bool tsingleregisterKx2::WriteTerminal() {
   return true;
 }
 
+void tsingleregisterKx2::WriteBytes(std::span<const uint8_t> bytes) {
+  writeStaging_.fill(0xFF);
+  std::copy_n(bytes.begin(), std::min(bytes.size(), writeStaging_.size()), writeStaging_.begin());
+  SetWriteRequest();
+  StartStream();
+}
+
 void tsingleregisterKx2::PackTerminalRecord() {
   const kx2::Record r = kx2::PackRecord(form_.fields, form_.captions(Txt::MsgIntervalRange));
   std::copy(r.begin(), r.end(), writeStaging_.begin());
@@ -219,6 +226,7 @@ void tsingleregisterKx2::ShowTerminalRecord() {
   const int at = (current_ - 1) * kx2::kBlockSize;
   for (int k = 1; at + k - 1 < kx2::kRecordSize; ++k) readStaging_[size_t(at + k - 1)] = data.at(k);
   std::copy(readStaging_.begin(), readStaging_.end(), lastRecord_.begin());
+  if (onRecord) onRecord(terminal_, lastRecord_);
   if (readAll_)
     kx2::ShowRecordInList(form_.fields, terminal_ - 1, lastRecord_);
   else

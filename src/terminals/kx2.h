@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "engine/commands.h"
@@ -131,6 +132,14 @@ class tsingleregisterKx2 : public tctncmdhc {
   void StoreReadBlock();
   void ShowTerminalRecord();
   void CopyWriteBlock();
+
+  // Writes these bytes as they are (the rest of the record erased), packing
+  // no page: a whole installation is written from its file, not from a page.
+  void WriteBytes(std::span<const uint8_t> bytes);
+  // Told of every whole record a read or read-all brings, with its terminal.
+  std::function<void(uint16_t terminal, const kx2::Record& record)> onRecord;
+  // A byte of what the last read brought (a KX-RS setting is byte 0).
+  [[nodiscard]] uint8_t readByte(int i) const { return readStaging_[size_t(i)]; }
 
   void setTerminal(uint16_t n) { terminal_ = n; }
   [[nodiscard]] uint16_t terminal() const { return terminal_; }

@@ -14,6 +14,9 @@ set(rank_profiles 4)
 # The gateway log stands on the workflows' types; the lower layers report to it
 # through engine/operationrecorder.h, handed in by the program's assembly.
 set(rank_gatelog 5)
+# A whole installation in one file stands on the profiles' XML and the terminal
+# records; the command line and the window use it.
+set(rank_site 5)
 set(rank_app 6)
 # The window's tables are plain data: the window and the command line stand
 # on them, side by side, neither seeing the other.
@@ -22,7 +25,7 @@ set(rank_ui 8)
 set(rank_cli 8)
 # The simulator plays the device: it stands on base and link alone.
 set(allowed_sim base link)
-set(core_folders base link codec engine params records terminals profiles gatelog app tables sim cli)
+set(core_folders base link codec engine params records terminals profiles gatelog site app tables sim cli)
 
 if(NOT SRC)
   message(FATAL_ERROR "usage: cmake -DSRC=<src folder> -P layers.cmake")

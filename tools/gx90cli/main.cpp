@@ -17,6 +17,7 @@
 #include "cli/progressline.h"
 #include "cli/runner.h"
 #include "link/portlist.h"
+#include "site/sitefile.h"
 
 using namespace gx;
 using namespace gx::cli;
@@ -97,10 +98,17 @@ int main(int argc, char** argv) {
   if (o.ports.isEmpty()) return refuse(in("%1 需要 --port PORT", "%1 needs --port PORT").arg(command), o.json, command);
   if ((o.command == Command::Write || o.command == Command::Verify) && !QFileInfo(o.file).isFile())
     return refuse(in("没有这个配置文件: %1", "no such profile file: %1").arg(o.file), o.json, command);
+  // A site file that is no site is refused before any gateway is touched.
+  if (o.command == Command::SiteDiff || o.command == Command::SiteWrite) {
+    const site::ReadResult r = site::LoadSite(o.file);
+    if (const site::SiteError* e = std::get_if<site::SiteError>(&r))
+      return refuse(o.file + QStringLiteral(": ") + e->message(o.lang), o.json, command);
+  }
   if (o.command == Command::Restore)
     if (const QString why = RestoreRefusal(o); !why.isEmpty()) return refuse(why, o.json, command);
   const bool canAsk = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
-  if ((o.command == Command::Write || o.command == Command::Restore) && !o.yes && !canAsk)
+  if ((o.command == Command::Write || o.command == Command::Restore || o.command == Command::SiteWrite) && !o.yes &&
+      !canAsk)
     return refuse(in("write 在写入前会询问: 没有终端可以回答时请给出 --yes",
                      "write asks before it writes: give --yes when no terminal can answer"),
                   o.json, command);

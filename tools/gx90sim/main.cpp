@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -62,8 +63,11 @@ int main(int argc, char** argv) {
       QStringLiteral("Seed of the record set (default %1); the same seed gives the same records.")
           .arg(gx::sim::kDefaultRecordSeed),
       QStringLiteral("N"), QString::number(gx::sim::kDefaultRecordSeed));
-  parser.addOptions(
-      {linkOption, passwordOption, silentOption, verboseOption, noPacingOption, noRecordsOption, seedOption});
+  const QCommandLineOption imeiOption(QStringLiteral("imei"),
+                                      QStringLiteral("The IMEI the device gives (default 861234050012345)."),
+                                      QStringLiteral("DIGITS"), QStringLiteral("861234050012345"));
+  parser.addOptions({linkOption, passwordOption, silentOption, verboseOption, noPacingOption, noRecordsOption,
+                     seedOption, imeiOption});
   parser.process(app);
 
   gx::sim::Gateway gateway;
@@ -78,6 +82,12 @@ int main(int argc, char** argv) {
   else if (seed != gx::sim::kDefaultRecordSeed)
     gateway.loadRecordLog(seed);
   gateway.setPassword(parser.value(passwordOption).toLatin1());
+  const QByteArray imei = parser.value(imeiOption).toLatin1();
+  if (imei.size() != 15 || !std::all_of(imei.begin(), imei.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    fprintf(stderr, "gx90sim: --imei takes 15 digits, not \"%s\"\n", imei.constData());
+    return 2;
+  }
+  gateway.setImei(imei);
   gateway.setSilent(parser.isSet(silentOption));
 
   gx::sim::PtyServer server(gateway, {.paced = !parser.isSet(noPacingOption)});
