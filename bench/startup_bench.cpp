@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "figures.h"
+
 namespace {
 double medianMs(const QString& program, const QStringList& args, int runs) {
   std::vector<double> ms;
@@ -30,11 +32,12 @@ double medianMs(const QString& program, const QStringList& args, int runs) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QString dir = QCoreApplication::applicationDirPath();
-  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
+  bench::Figures figures(argc, argv, {"startup ratio"}, 11);
+  const int runs = figures.runs();
   const double base = medianMs(dir + QStringLiteral("/minimal_window"), {}, runs);
   const double tool = medianMs(dir + QStringLiteral("/../gx90config"), {QStringLiteral("--exit-when-shown")}, runs);
   if (base <= 0 || tool <= 0) return 1;
   std::printf("startup: minimal window %.1f ms, gx90config %.1f ms (medians of %d)\n", base, tool, runs);
-  std::printf("startup ratio: %.2f (goal <= 2.00)\n", tool / base);
-  return 0;
+  std::printf("startup ratio: %.2f (goal <= 2.00)\n", figures.set("startup ratio", tool / base));
+  return figures.exitCode();
 }
