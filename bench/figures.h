@@ -79,6 +79,12 @@ inline double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+inline double mean(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return v.empty() ? NAN : sum / double(v.size());
+}
+
 inline double maximum(const std::vector<double>& v) {
   double m = NAN;
   for (double x : v) m = std::isnan(m) ? x : std::max(m, x);

@@ -25,7 +25,8 @@ namespace readbench {
 using bench::kByteMs;
 
 struct Run {
-  double ms = -1, wireMs = 0, turnMedian = 0, turnMax = 0, blockedMs = 0, beyondMedian = 0;
+  double ms = -1, wireMs = 0, turnMedian = 0, turnMax = 0, blockedMs = 0, beyondMedian = 0, turnMean = 0,
+         beyondMean = 0;
   qint64 requests = 0;
 };
 
@@ -81,6 +82,8 @@ inline int run(int argc, char** argv, const Read& what) {
     r.turnMedian = bench::median(line.turnaroundMs);
     r.beyondMedian = bench::median(line.beyondWireMs);
     r.turnMax = bench::maximum(line.turnaroundMs);
+    r.turnMean = bench::mean(line.turnaroundMs);
+    r.beyondMean = bench::mean(line.beyondWireMs);
     r.blockedMs = std::max(0.0, double(longestNs) / 1e6 - 1.0);
     r.requests = qint64(line.turnaroundMs.size()) + 1;
     return r;
@@ -104,6 +107,8 @@ inline int run(int argc, char** argv, const Read& what) {
       "floor 1.10)\n",
       what.what, all.front().requests, int(all.size()), figures.isShort() ? ", simulator not paced" : "", ms, wire,
       figures.set("read ratio", ms / wire));
+  std::printf("beyond the wire time per request, on average: %.3f ms (program %.3f, the other side %.3f)\n",
+              (ms - wire) / double(all.front().requests), med(&Run::turnMean), med(&Run::beyondMean));
   std::printf("turnaround per %s: median %.3f ms (ratio %.2f to the 1 ms goal), max %.3f ms\n", what.unit,
               figures.set("turnaround median", turnMedian), turnMedian / 1.0, turnMax);
   // Below zero unpaced: the answer then arrives faster than a wire would carry it.
