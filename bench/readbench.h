@@ -4,7 +4,7 @@
 // starts the read, the first message box ends it. Prints, each against its
 // goal:
 // - the read's time, click to the final message, as a ratio to the wire time
-//   of the bytes exchanged both ways (goal: at most 1.05; 1.10 is the floor);
+//   of the bytes exchanged both ways (goal: at most 1.03; 1.10 is the floor);
 // - the program's own turnaround per request, from the last byte of an answer
 //   received to the next request written: median and maximum (goal: median
 //   under 1 ms);
