@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/virtualclock.h"
+#include "figures.h"
 #include "sim/simline.h"
 #include "tables/tables.h"
 #include "ui/mainapp.h"
@@ -30,7 +31,8 @@ class YesDialogs final : public gx::Dialogs {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
+  bench::Figures figures(argc, argv, {"language switch ratio"}, 11);
+  const int runs = figures.runs();
   gx::VirtualClock clock;
   YesDialogs dialogs;
   gx::sim::SimLine line(clock, nullptr);
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
   const double median = ms[ms.size() / 2];
   std::printf("language switch: median %.1f ms over %d switches (min %.1f, max %.1f)\n", median, runs, ms.front(),
               ms.back());
-  std::printf("language switch ratio to the 300 ms goal: %.2f (goal <= 1.00)\n", median / 300.0);
-  return 0;
+  std::printf("language switch ratio to the 300 ms goal: %.2f (goal <= 1.00)\n",
+              figures.set("language switch ratio", median / 300.0));
+  return figures.exitCode();
 }

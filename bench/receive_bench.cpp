@@ -4,7 +4,7 @@
 // already received, and the cost per byte of that last stretch is printed as
 // a ratio to the first (goal about 1.0). Medians of a few runs.
 //
-//   receive_bench [RUNS]
+//   receive_bench [RUNS] [--short]   (--short: one run, after 0 and 10^4 bytes)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/debugcmd.h"
+#include "figures.h"
 #include "link/frame.h"
 #include "support/enginerig.h"
 
@@ -60,19 +61,18 @@ qint64 feed(test::EngineRig& rig, const std::vector<Piece>& pieces, qint64 bytes
   return done;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+  bench::Figures figures(argc, argv, {}, 3);
+  const std::vector<qint64> prefixes =
+      figures.isShort() ? std::vector<qint64>{0, 10000} : std::vector<qint64>{0, 10000, 100000, 1000000};
+  auto figure = [&](size_t i) { return "ratio after " + std::to_string(prefixes[i]); };
+  for (size_t i = 1; i < prefixes.size(); ++i) figures.promise(figure(i));
+  const int runs = figures.runs();
   const std::vector<Piece> pieces = mix(1);
-  constexpr qint64 kStretch = 200000;  // bytes timed after each prefix
-  const qint64 prefixes[] = {0, 10000, 100000, 1000000};
+  const qint64 stretch = figures.isShort() ? 20000 : 200000;  // bytes timed after each prefix
   std::vector<double> nsPerByte;
   for (qint64 prefix : prefixes) {
     std::vector<double> samples;
@@ -86,15 +86,15 @@ int main(int argc, char** argv) {
       feed(rig, pieces, prefix);
       QElapsedTimer timer;
       timer.start();
-      const qint64 fed = feed(rig, pieces, kStretch);
+      const qint64 fed = feed(rig, pieces, stretch);
       if (r > 0) samples.push_back(double(timer.nsecsElapsed()) / double(fed));
     }
-    nsPerByte.push_back(median(samples));
+    nsPerByte.push_back(bench::median(samples));
     std::printf("after %7lld bytes: %.1f ns per byte (median of %d)\n", static_cast<long long>(prefix),
                 nsPerByte.back(), runs);
   }
   for (size_t i = 1; i < nsPerByte.size(); ++i)
     std::printf("ratio after %lld bytes to after none: %.2f (goal 1.0)\n", static_cast<long long>(prefixes[i]),
-                nsPerByte[i] / nsPerByte[0]);
-  return 0;
+                figures.set(figure(i), nsPerByte[i] / nsPerByte[0]));
+  return figures.exitCode();
 }

@@ -20,9 +20,10 @@ class SimProcess {
   SimProcess& operator=(const SimProcess&) = delete;
 
   // False, with a word on stderr, when the simulator did not come up.
-  [[nodiscard]] bool start() {
+  // extra: more of gx90sim's options (--no-pacing).
+  [[nodiscard]] bool start(const QStringList& extra = {}) {
     process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../gx90sim"),
-                   {QStringLiteral("--link"), link_});
+                   QStringList{QStringLiteral("--link"), link_} + extra);
     if (process_.waitForStarted() && process_.waitForReadyRead(5000)) return true;
     std::fprintf(stderr, "gx90sim did not start\n");
     return false;

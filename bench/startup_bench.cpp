@@ -16,6 +16,8 @@
 #include <map>
 #include <vector>
 
+#include "figures.h"
+
 namespace {
 long long monotonicNs() {
   timespec now{};
@@ -69,10 +71,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QCoreApplication app(argc, argv);
   const QString dir = QCoreApplication::applicationDirPath();
-  const bool quick = app.arguments().contains(QStringLiteral("--short"));
-  int runs = quick ? 1 : 11;
-  for (const QString& a : app.arguments().mid(1))
-    if (a.toInt() > 0) runs = a.toInt();
+  bench::Figures figures(argc, argv, {"startup ratio", "peak memory ratio", "page made ratio", "page shown ratio"}, 11);
+  const int runs = figures.runs();
   const QString tool = dir + QStringLiteral("/../gx90config");
   // Alternating would be fairer on a busy machine; in turn keeps each program's files warm alike.
   const Figures base = measure(dir + QStringLiteral("/minimal_window"), {}, runs);
@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
   const auto visited = runOnce(tool, {QStringLiteral("--visit-pages")});
   if (base.medianMs <= 0 || shown.medianMs <= 0 || visited.empty() || !visited.count("longest-page-ms") ||
       !visited.count("longest-made-ms")) {
-    std::fprintf(stderr, "startup: a figure is missing\n");
-    return 1;
+    figures.fail("startup: a run failed or did not report");
+    return figures.exitCode();
   }
   const double longest = visited.at("longest-page-ms").split(' ').value(0).toDouble();
   const QByteArray longestPage = visited.at("longest-page-ms").split(' ').value(1);
@@ -89,15 +89,16 @@ int main(int argc, char** argv) {
   std::printf("platform: %s\n", qgetenv("QT_QPA_PLATFORM").constData());
   std::printf("startup to first paint: minimal window %.1f ms, gx90config %.1f ms (medians of %d)\n", base.medianMs,
               shown.medianMs, runs);
-  std::printf("startup ratio: %.2f (goal <= 1.50)\n", shown.medianMs / base.medianMs);
+  std::printf("startup ratio: %.2f (goal <= 1.50)\n", figures.set("startup ratio", shown.medianMs / base.medianMs));
   std::printf(
       "peak memory: minimal window %.1f MiB, gx90config at first paint %.1f MiB, with every page made %.1f MiB "
       "(ratio %.2f)\n",
-      base.peakMiB, shown.peakMiB, allPagesMiB, allPagesMiB / base.peakMiB);
+      base.peakMiB, shown.peakMiB, allPagesMiB, figures.set("peak memory ratio", allPagesMiB / base.peakMiB));
   const double made = visited.at("longest-made-ms").split(' ').value(0).toDouble();
   std::printf("longest page made after the first paint: %.1f ms (%s), ratio to the 50 ms goal %.2f\n", made,
-              visited.at("longest-made-ms").split(' ').value(1).constData(), made / 50.0);
+              visited.at("longest-made-ms").split(' ').value(1).constData(),
+              figures.set("page made ratio", made / 50.0));
   std::printf("longest first showing of a page: %.1f ms (%s), ratio to the 50 ms goal %.2f\n", longest,
-              longestPage.constData(), longest / 50.0);
-  return 0;
+              longestPage.constData(), figures.set("page shown ratio", longest / 50.0));
+  return figures.exitCode();
 }

@@ -1,74 +1,74 @@
 // Parameter transfer benchmark over a real pseudo-terminal: gx90sim paced
 // like a 115200 baud line, the real window (offscreen), QSerialPort and real
-// time. Times a full parameter read and a full write, from the click to the
-// success message, and prints each as a ratio to the wire time of the bytes
-// exchanged (goal: at most 1.10).
-#include <QAbstractButton>
-#include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <algorithm>
+// time. Times, from the click to the final message:
+// - the parameter read (five blocks);
+// - the plain write (the safe write's steps off: five blocks);
+// - the safe write (read, backup, write, read back and compare);
+// each as a ratio to the wire time of the bytes that transfer moved both
+// ways at 115200 baud (goal: at most 1.10).
+//
+//   transfer_bench [RUNS] [--short]
+#include <QTemporaryDir>
 #include <cstdio>
 #include <vector>
 
-#include "base/answeringdialogs.h"
-#include "base/clock.h"
-#include "base/fields.h"
-#include "link/serialline.h"
+#include "benchwindow.h"
+#include "figures.h"
+#include "params/safewrite.h"
 #include "simprocess.h"
-#include "ui/mainapp.h"
-#include "ui/tform1.h"
 
 namespace {
 
-constexpr double kByteUs = 10.0 * 1e6 / 115200.0;  // start, 8 data, stop bits
-// Five requests and five answers each way.
-constexpr int kReadBytes = 5 * 9 + 5 * 265;
-constexpr int kWriteBytes = 5 * 265 + 5 * 10;
+struct Transfer {
+  const char* name;     // in the report and the figure's name
+  const char* button;   // starts it
+  const char* success;  // in the final message of a complete transfer
+  gx::params::SafeWriteSteps steps;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+  const Transfer transfers[] = {
+      {"parameter read", "Button9", "Success!", {}},
+      {"plain write", "Button7", "Success!", {.diff = false, .backup = false, .verify = false}},
+      {"safe write", "Button7", "Written and read back", {}},
+  };
+  std::vector<std::string> promised;
+  for (const Transfer& t : transfers) promised.push_back(std::string(t.name) + " ratio");
+  bench::Figures figures(argc, argv, promised, 5);
+
   SimProcess sim("bench");
   if (!sim.start()) return 1;
-  const QString& link = sim.link();
-  gx::RealClock clock;
-  gx::AnsweringDialogs dialogs;
-  auto line = gx::makeQtSerialLine();
-  gx::MainApp main({clock, dialogs, *line, QStringLiteral("English (United States)")});
-  auto button = [&](const char* n) { return qobject_cast<QAbstractButton*>(main.form1().fields().find(n)); };
-  qobject_cast<QComboBox*>(main.form1().fields().find("cbb114"))->setEditText(link);
-  button("btn44")->click();
+  bench::BenchWindow w;
+  if (!w.open(sim.link())) {
+    figures.fail("the port did not open");
+    return figures.exitCode();
+  }
+  // Backups of the safe write go to a folder of their own, gone afterwards.
+  QTemporaryDir backups;
+  w.main.safeWriter().folders = {backups.path(), backups.path(), true};
 
-  auto timeOne = [&](const char* name) -> double {
-    dialogs.last.clear();
-    QElapsedTimer t;
-    t.start();
-    button(name)->click();
-    while (dialogs.last.isEmpty() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    if (dialogs.last != QStringLiteral("    Success!   ")) {
-      std::fprintf(stderr, "%s ended with \"%s\"\n", name, qPrintable(dialogs.last));
-      return -1;
+  for (const Transfer& t : transfers) {
+    gx::params::SaveSafeWriteSteps(w.prefs, t.steps);
+    std::vector<double> ms, wire;
+    for (int i = 0; i < figures.runs(); ++i) {
+      w.line.reset();
+      const double took = w.clickUntilMessage(t.button, 20000);
+      if (!w.dialogs.last.contains(QLatin1String(t.success))) {
+        figures.fail(std::string(t.name) + " ended with \"" + w.dialogs.last.toStdString() + "\"");
+        break;
+      }
+      ms.push_back(took);
+      wire.push_back(w.line.wireMs());
     }
-    return double(t.nsecsElapsed()) / 1e6;
-  };
-  auto median = [&](const char* name) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) ms.push_back(timeOne(name));
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-  };
-  const double read = median("Button9");
-  const double write = median("Button7");
-  if (read < 0 || write < 0) return 1;
-  const double readWire = kReadBytes * kByteUs / 1000.0, writeWire = kWriteBytes * kByteUs / 1000.0;
-  std::printf("parameter read: %.1f ms, wire time %.1f ms, ratio %.2f (goal <= 1.10)\n", read, readWire,
-              read / readWire);
-  std::printf("parameter write: %.1f ms, wire time %.1f ms, ratio %.2f (goal <= 1.10)\n", write, writeWire,
-              write / writeWire);
-  return 0;
+    if (ms.empty()) continue;
+    const double m = bench::median(ms), wireMs = bench::median(wire);
+    std::printf("%s: %.1f ms, wire time %.1f ms (%lld bytes), ratio %.2f (goal <= 1.10)\n", t.name, m, wireMs,
+                static_cast<long long>(wireMs / bench::kByteMs + 0.5),
+                figures.set(std::string(t.name) + " ratio", m / wireMs));
+  }
+  return figures.exitCode();
 }

@@ -13,6 +13,8 @@
 
 namespace gx {
 
+class Clock;
+
 // The values a field's caption allows, both ends included.
 struct StatedRange {
   int low = 0;
@@ -77,6 +79,10 @@ class FieldAccess {
 
   // Lets the window repaint between long steps (a no-op where nothing paints).
   virtual void processEvents() {}
+  // A transfer holds the window (its transaction buttons are locked): the
+  // window may pace its repainting on the clock, so that no answer waits
+  // for a repaint.
+  virtual void transferRunning(bool /*on*/, Clock& /*clock*/) {}
 };
 
 class Dialogs {

@@ -227,6 +227,7 @@ constexpr std::array<const char*, 6> kTerminalPageButtons{"RzButton11", "RzButto
 }  // namespace
 
 void CommForm::LockUi() {
+  fields.transferRunning(true, clock);
   for (const char* name : transactionButtons()) fields.setEnabled(QString::fromLatin1(name), false);
   for (const char* name : kAlarmPageButtons) fields.setEnabled(QString::fromLatin1(name), false);
   for (const char* name : kTerminalPageButtons) fields.setEnabled(QString::fromLatin1(name), false);
@@ -236,6 +237,7 @@ void CommForm::UnlockUi() {
   for (const char* name : transactionButtons()) fields.setEnabled(QString::fromLatin1(name), true);
   for (const char* name : kAlarmPageButtons) fields.setEnabled(QString::fromLatin1(name), true);
   for (const char* name : kTerminalPageButtons) fields.setEnabled(QString::fromLatin1(name), true);
+  fields.transferRunning(false, clock);
 }
 
 void CommForm::SetHistoryPacing(bool on, tsimcmd* reader) {

@@ -48,7 +48,13 @@ class QtSerialLine final : public SerialLine {
           e == QSerialPort::PermissionError) {
         const QString why = port_.errorString();
         port_.close();
-        if (onLost) onLost(why);
+        // A failed write is reported from inside write(): the loss is told
+        // once the writer has returned, as a failure found later would be.
+        if (writing_)
+          QMetaObject::invokeMethod(
+              &port_, [this, why] { lost(why); }, Qt::QueuedConnection);
+        else
+          lost(why);
       }
     });
   }
@@ -76,13 +82,24 @@ class QtSerialLine final : public SerialLine {
   }
   bool isOpen() const override { return port_.isOpen(); }
   void write(const QByteArray& bytes) override {
-    if (port_.isOpen()) port_.write(bytes);
+    if (!port_.isOpen()) return;
+    port_.write(bytes);
+    // QSerialPort writes on its next turn of the event loop, behind whatever
+    // is queued there, painting included; the request is due now.
+    writing_ = true;
+    port_.flush();
+    writing_ = false;
   }
   QString errorString() const override { return error_; }
   PortFailure openFailure() const override { return failure_; }
 
  private:
+  void lost(const QString& why) {
+    if (onLost) onLost(why);
+  }
+
   QSerialPort port_;
+  bool writing_ = false;
   QString error_;
   PortFailure failure_ = PortFailure::Other;
 };

@@ -133,6 +133,7 @@ void thistoryface::NextBlock() {
 }
 
 void thistoryface::OnResponse(const uint8_t* bytes, int length) {
+  blockTaken_ = false;
   tctncmdhc::OnResponse(bytes, length);
   // A damaged answer to the erase says nothing about the records: say so,
   // rather than leave only the status pane's word.
@@ -140,10 +141,19 @@ void thistoryface::OnResponse(const uint8_t* bytes, int length) {
     form_.dialogs.messageDialog(form_.captions(Txt::MsgEraseUnknown));
     TellEraseEnded(OperationOutcome::Failed);
   }
-  // The next request leaves at once; the window repaints and takes a click
-  // on Stop while its answer is on the wire, back in the event loop. Painting
-  // here first would delay every block by a repaint.
+  // The next request leaves at once, before the rows of this answer are
+  // filled; the window repaints and takes a click on Stop while its answer
+  // is on the wire, back in the event loop. The last block is shown before
+  // the read's final message.
   form_.tmr4->restart();
+  const int block = blockIndex_;
+  if (blockTaken_ && current_ == 0 && readAll_ && block < blockCount()) {
+    blockShown_ = true;
+    NextBlock();
+    ShowBlock(block);
+    return;
+  }
+  if (blockTaken_) blockShown_ = ShowBlock(block);
   if (current_ == 0) NextBlock();
 }
 
@@ -169,7 +179,7 @@ void thistoryface::OnTimeout() {
 
 void thistoryface::OnAnswer() {
   form_.showinf.ShowProgress(QStringLiteral("history cmd"), current_, QStringLiteral("normal"), total_);
-  if (frame_.command == cmd::BlockRead && current_ == 1) ShowBlock();
+  if (frame_.command == cmd::BlockRead && current_ == 1) blockTaken_ = TakeBlock();
   if (frame_.command == cmd::EraseRecords) {
     switch (rx_.at(8)) {  // low byte of the answer's data length
       case 1:
@@ -203,20 +213,23 @@ void thistoryface::Advance() {
   form_.fields.setValue(QStringLiteral("pb1"), 0);
 }
 
-void thistoryface::ShowBlock() {
-  if (!AnswerCarries(records::kBlockSize)) return;
+bool thistoryface::TakeBlock() {
+  if (!AnswerCarries(records::kBlockSize)) return false;
   const AnswerData data = answer();
   for (int i = 0; i < records::kBlockSize; ++i) block_[size_t(i)] = data.at(i + 1);
+  return true;
+}
 
+bool thistoryface::ShowBlock(int n) {
   FieldAccess& f = form_.fields;
   const QString grid = QString::fromLatin1(area_.grid);
   f.beginGridUpdate(grid);
   for (int k = 0; k < records::kSlotsPerBlock; ++k) {
-    const int row = (blockIndex_ - 1) * records::kSlotsPerBlock + k;
-    if (blockIndex_ == 0 || row >= capacity_) {
+    const int row = (n - 1) * records::kSlotsPerBlock + k;
+    if (n == 0 || row >= capacity_) {
       f.endGridUpdate(grid);
       form_.dialogs.messageDialog(QStringLiteral("读取结束"));
-      return;
+      return false;
     }
     const records::SlotTexts slot = records::DecodeSlot(block_.data() + k * records::kSlotSize);
     for (int c = 0; c < records::kColumnCount; ++c) {
@@ -225,7 +238,7 @@ void thistoryface::ShowBlock() {
     }
   }
   f.endGridUpdate(grid);
-  blockShown_ = true;
+  return true;
 }
 
 void thistoryface::ClearRecords() {

@@ -27,8 +27,6 @@ class thistoryface : public tctncmdhc {
   void OnA0Response() override {}
   void FillRequest() override;
   void Advance() override;
-  // Writes the answer's eight slots into their rows, one grid update.
-  virtual void ShowBlock();
   // Empties the data columns of every row; the record column stays.
   virtual void ClearRecords();
 
@@ -64,6 +62,11 @@ class thistoryface : public tctncmdhc {
   // Ends a read whose gateway let several blocks in a row go unanswered.
   void EndSilentRead();
   [[nodiscard]] int blockCount() const;
+  // Keeps the answer's block for ShowBlock; false (and said) when it is too short.
+  bool TakeBlock();
+  // Writes the kept block's eight slots into the rows of block n (1-based),
+  // one grid update; false when they do not fit the grid.
+  bool ShowBlock(int n);
 
   const RecordArea& area_;
   uint16_t blockIndex_ = 0;
@@ -74,6 +77,7 @@ class thistoryface : public tctncmdhc {
   uint16_t skipped_ = 0;
   uint16_t readBlocks_ = 0;
   bool blockShown_ = false;
+  bool blockTaken_ = false;  // the answer being handled carried a whole block
 };
 
 // The same reader over the alarm memory and the alarm grid.

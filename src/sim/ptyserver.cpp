@@ -1,6 +1,7 @@
 #include "sim/ptyserver.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/timerfd.h>
 #include <termios.h>
@@ -98,6 +99,9 @@ void removeLink(const QString& linkPath, const QString& target) {
 
 PacedWriter::PacedWriter(int fd) : fd_(fd) {
   clock_.start();
+  // The kernel may wake a timer this late on purpose, 50 us by default, to
+  // batch wake-ups: a quarter of what a gateway may take to answer.
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   wake_ = std::make_unique<QSocketNotifier>(timerFd_, QSocketNotifier::Read);
   QObject::connect(wake_.get(), &QSocketNotifier::activated, wake_.get(), [this] {
@@ -164,9 +168,12 @@ void PacedWriter::pump() {
   } else if (blockedSinceUs_ >= 0) {
     wakeAt(now + kRetryUs);
   } else {
-    // The next piece of the front answer, its last piece exactly when its last byte is through.
+    // The next piece of the front answer, its last piece exactly when its
+    // last byte is through. The first byte goes alone, as soon as it is
+    // through: the other end sees the answer start when a wire would show it.
     const Piece& p = queue_.front();
-    wakeAt(paced_ ? p.startUs + wireTimeUs(std::min<int64_t>(p.bytes.size(), p.sent + kChunkBytes)) : p.startUs);
+    const int64_t next = p.sent == 0 ? 1 : p.sent + kChunkBytes;
+    wakeAt(paced_ ? p.startUs + wireTimeUs(std::min<int64_t>(p.bytes.size(), next)) : p.startUs);
   }
 }
 

@@ -227,10 +227,21 @@ void tsingleregisterKx2::ShowTerminalRecord() {
   for (int k = 1; at + k - 1 < kx2::kRecordSize; ++k) readStaging_[size_t(at + k - 1)] = data.at(k);
   std::copy(readStaging_.begin(), readStaging_.end(), lastRecord_.begin());
   if (onRecord) onRecord(terminal_, lastRecord_);
-  if (readAll_)
-    kx2::ShowRecordInList(form_.fields, terminal_ - 1, lastRecord_);
-  else
+  if (!readAll_)
     kx2::ShowRecordOnPage(form_.fields, lastRecord_);
+  else if (terminal_ <= readAllLimit_)
+    listRowDue_ = terminal_ - 1;  // another terminal follows: its request goes first
+  else
+    kx2::ShowRecordInList(form_.fields, terminal_ - 1, lastRecord_);
+}
+
+void tsingleregisterKx2::OnResponse(const uint8_t* bytes, int length) {
+  listRowDue_ = -1;
+  tctncmdhc::OnResponse(bytes, length);
+  // The next terminal's request is on its way; the window fills the row
+  // while its answer is on the wire.
+  if (listRowDue_ >= 0) kx2::ShowRecordInList(form_.fields, listRowDue_, lastRecord_);
+  listRowDue_ = -1;
 }
 
 void tsingleregisterKx2::Advance() {

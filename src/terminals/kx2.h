@@ -106,6 +106,7 @@ class tsingleregisterKx2 : public tctncmdhc {
  public:
   explicit tsingleregisterKx2(CommForm& form);
 
+  void OnResponse(const uint8_t* bytes, int length) override;
   void OnTimeout() override;
   void OnAnswer() override;
   void OnA0Response() override {}
@@ -162,6 +163,8 @@ class tsingleregisterKx2 : public tctncmdhc {
   std::array<uint8_t, kx2::kRecordSize> readStaging_{};
   std::array<uint8_t, kx2::kRecordSize> writeStaging_{};
   kx2::Record lastRecord_{};
+  // The list row of a read-all record that waits until the next request is out.
+  int listRowDue_ = -1;
 };
 
 // The one-byte serial setting of a KX-RS terminal, one block.

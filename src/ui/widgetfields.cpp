@@ -318,6 +318,10 @@ void WidgetFields::endGridUpdate(const QString& grid) {
   batchFirst_ = batchLast_ = -1;
 }
 
+void WidgetFields::transferRunning(bool on, Clock& clock) {
+  if (pages_) pacer_.pace(pages_->window(), &clock, on);
+}
+
 void WidgetFields::processEvents() {
   // Repainting is the point; before the window is first shown there is nothing to paint.
   if (pages_ && pages_->window()->isVisible()) QApplication::processEvents();

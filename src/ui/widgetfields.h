@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/fields.h"
+#include "ui/paintpacer.h"
 
 class QTabWidget;
 class QAbstractItemModel;
@@ -75,6 +76,7 @@ class WidgetFields final : public FieldAccess {
   void beginGridUpdate(const QString& grid) override;
   void endGridUpdate(const QString& grid) override;
   void processEvents() override;
+  void transferRunning(bool on, Clock& clock) override;
   QString fieldCaption(const QString& name) const override;
   std::optional<StatedRange> statedRange(const QString& name) const override;
 
@@ -105,6 +107,7 @@ class WidgetFields final : public FieldAccess {
   QString batchGrid_;
   QHash<QString, int> batchColumns_;
   int batchFirst_ = -1, batchLast_ = -1;
+  ui::PaintPacer pacer_;
 };
 
 }  // namespace gx
