@@ -1,5 +1,7 @@
 #include "engine/devicecommands.h"
 
+#include <QDateTime>
+
 #include "base/fields.h"
 #include "engine/commform.h"
 #include "engine/debugcmd.h"
@@ -43,8 +45,27 @@ void ReadDeviceTime(CommForm& comm) {
 }
 
 void SetDeviceTime(CommForm& comm) {
-  comm.command<Slot::timeset>()->SetMode(ttimeset::kSet);
-  comm.command<Slot::timeset>()->Execute();
+  ttimeset* clock = comm.command<Slot::timeset>();
+  if (!comm.recorder || !comm.opencom->isOpen()) {
+    clock->SetMode(ttimeset::kSet);
+    clock->Execute();
+    return;
+  }
+  // The log on: who the gateway is, then the clock set and its record.
+  comm.IdentifyThen([&comm, clock](const GatewayIdentity& id) {
+    const QDateTime at = comm.clock.now();
+    clock->SetMode(ttimeset::kSet);
+    clock->setEnded = [&comm, id, at](OperationOutcome outcome) {
+      OperationReport r;
+      r.operation = Operation::ClockSet;
+      r.outcome = outcome;
+      r.port = comm.portName();
+      r.identity = id;
+      r.detail = at.toString(Qt::ISODate);
+      comm.Record(r);
+    };
+    clock->Execute();
+  });
 }
 
 void ReadDeviceInfo(CommForm& comm) {
@@ -81,12 +102,28 @@ void ChangePassword(CommForm& comm) {
   }
   tchangepassword* change = comm.command<Slot::changepassword>();
   if (!change->SetPasswords(current, next)) return;  // checked above
-  const bool open = comm.opencom->isOpen();
-  change->Execute();
-  if (!open) return;
-  comm.dialogs.messageBox(QStringLiteral("    Data sent    "));
-  // The line gets no answer: whether the gateway took it is asked next.
-  change->CheckChange();
+  const auto send = [&comm, change](const GatewayIdentity* id) {
+    const bool open = comm.opencom->isOpen();
+    change->Execute();
+    if (!open) return;
+    comm.dialogs.messageBox(QStringLiteral("    Data sent    "));
+    if (id) {
+      // The line gets no answer of its own: the record says it was sent, never what.
+      OperationReport r;
+      r.operation = Operation::PasswordChange;
+      r.port = comm.portName();
+      r.identity = *id;
+      r.message = QStringLiteral("sent");
+      comm.Record(r);
+    }
+    // The line gets no answer: whether the gateway took it is asked next.
+    change->CheckChange();
+  };
+  if (!comm.recorder || !comm.opencom->isOpen()) {
+    send(nullptr);
+    return;
+  }
+  comm.IdentifyThen([send](const GatewayIdentity& id) { send(&id); });
 }
 
 void ReadIoStatus(CommForm& comm) { comm.command<Slot::moisture>()->Execute(); }

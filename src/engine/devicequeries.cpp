@@ -79,6 +79,19 @@ void trelayctrl::OnAnswer() { form_.showinf.ShowReceiveStatus(QStringLiteral("re
 
 // ---- ttimeset
 
+void ttimeset::OnTimeout() {
+  const bool setting = frame_.command == kSet;
+  thardcover::OnTimeout();
+  if (setting) TellSetEnded(OperationOutcome::TimedOut);
+}
+
+void ttimeset::TellSetEnded(OperationOutcome outcome) {
+  if (!setEnded) return;
+  const auto tell = std::move(setEnded);
+  setEnded = nullptr;
+  tell(outcome);
+}
+
 ttimeset::ttimeset(CommForm& form) : thardcover(form) { setupQuery(frame_, kRead, 0); }
 
 void ttimeset::SetMode(uint8_t mode) {
@@ -106,6 +119,7 @@ void ttimeset::OnAnswer() {
       form_.dialogs.messageBox(form_.captions(Txt::MsgSuccess));
     else
       form_.dialogs.messageDialog(QStringLiteral("   set failed   "));
+    TellSetEnded(a.at(1) == 1 ? OperationOutcome::Success : OperationOutcome::Refused);
     return;
   }
   if (!AnswerCarries(kClockBytes)) return;

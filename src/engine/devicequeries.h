@@ -2,8 +2,10 @@
 // One-frame device queries: device information, live readings, relays and
 // the device clock.
 #include <QString>
+#include <functional>
 
 #include "engine/commands.h"
+#include "engine/operationrecorder.h"
 
 namespace gx {
 
@@ -50,6 +52,12 @@ class ttimeset : public thardcover {
   void FillRequest() override;
   void OnAnswer() override;
   void OnA0Response() override {}
+  void OnTimeout() override;
+  // How the next clock set ended (the gateway's verdict or the time-out); cleared when told.
+  std::function<void(OperationOutcome)> setEnded;
+
+ private:
+  void TellSetEnded(OperationOutcome outcome);
 };
 
 }  // namespace gx

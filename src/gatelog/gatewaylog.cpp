@@ -65,6 +65,26 @@ constexpr const char* kColumnsNoImage =
 
 QString utcText(const QDateTime& t) { return t.toUTC().toString(Qt::ISODateWithMs); }
 
+// utcText's form back ("2026-03-01T08:00:01.000Z"), without Qt's general
+// parser: listing thousands of gateways parses one per row.
+QDateTime parseUtc(const QString& text) {
+  const auto num = [&text](int at, int n) {
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+      const char16_t c = text.at(i).unicode();
+      if (c < u'0' || c > u'9') return -1;
+      v = v * 10 + (c - u'0');
+    }
+    return v;
+  };
+  if (text.size() == 24 && text.at(10) == QLatin1Char('T') && text.at(23) == QLatin1Char('Z')) {
+    const QDate d(num(0, 4), num(5, 2), num(8, 2));
+    const QTime t(num(11, 2), num(14, 2), num(17, 2), num(20, 3));
+    if (d.isValid() && t.isValid()) return QDateTime(d, t, Qt::UTC);
+  }
+  return QDateTime::fromString(text, Qt::ISODateWithMs).toUTC();
+}
+
 // Controls named by their component names, when no window tables were handed in.
 class NameLabels final : public params::FieldLabels {
  public:
@@ -108,7 +128,7 @@ void bindRecord(QSqlQuery& q, const LogRecord& r) {
 LogRecord recordFrom(const QSqlQuery& q) {
   LogRecord r;
   r.id = q.value(0).toString();
-  r.utc = QDateTime::fromString(q.value(1).toString(), Qt::ISODateWithMs).toUTC();
+  r.utc = parseUtc(q.value(1).toString());
   r.local = q.value(2).toString();
   r.user = q.value(3).toString();
   r.host = q.value(4).toString();
@@ -333,7 +353,9 @@ bool GatewayLog::open(const QString& whereGiven) {
     return false;
   }
   open_ = true;
-  if (!createOrMigrate()) {
+  // Two programs opening a fresh log at once both try to make the tables; the
+  // one that loses finds them made when it looks again.
+  if (!createOrMigrate() && !createOrMigrate()) {
     db = QSqlDatabase();
     close();
     return false;
@@ -614,6 +636,7 @@ bool GatewayLog::noteGateway(QSqlDatabase& db, const LogRecord& r) {
 QList<GatewaySummary> GatewayLog::gateways(const QString& search, int limit) const {
   QList<GatewaySummary> out;
   QSqlQuery q(QSqlDatabase::database(connection_, false));
+  q.setForwardOnly(true);
   QString sql = QStringLiteral(
       "SELECT gateway_key, imei, model, version, device_id, description, port, last_utc, last_operation, "
       "last_outcome, records FROM gateways");
@@ -639,7 +662,7 @@ QList<GatewaySummary> GatewayLog::gateways(const QString& search, int limit) con
     g.deviceId = q.value(4).isNull() ? -1 : q.value(4).toInt();
     g.description = q.value(5).toString();
     g.port = q.value(6).toString();
-    g.lastSeen = QDateTime::fromString(q.value(7).toString(), Qt::ISODateWithMs).toUTC();
+    g.lastSeen = parseUtc(q.value(7).toString());
     g.lastOperation = OperationFromName(q.value(8).toString()).value_or(Operation::Read);
     g.lastOutcome = OutcomeFromName(q.value(9).toString()).value_or(OperationOutcome::Failed);
     g.records = q.value(10).toInt();
@@ -669,10 +692,12 @@ std::optional<LogRecord> GatewayLog::find(const QString& id) const {
   QSqlQuery q(QSqlDatabase::database(connection_, false));
   const QString key = id.trimmed().toLower();
   if (key.isEmpty()) return std::nullopt;
-  // A short text names a record only whole; from 8 characters on, a prefix will do.
+  // A short text names a record only whole, and so does a whole UUID (found
+  // by the key); from 8 characters on, a prefix will do.
+  const bool whole = key.size() < 8 || key.size() == 36;
   q.prepare(QStringLiteral("SELECT %1 FROM records WHERE id %2 ORDER BY id LIMIT 2")
-                .arg(QLatin1String(kColumns), key.size() < 8 ? QStringLiteral("= ?") : QStringLiteral("LIKE ?")));
-  q.addBindValue(key.size() < 8 ? key : key + QLatin1Char('%'));
+                .arg(QLatin1String(kColumns), whole ? QStringLiteral("= ?") : QStringLiteral("LIKE ?")));
+  q.addBindValue(whole ? key : key + QLatin1Char('%'));
   if (!q.exec() || !q.next()) return std::nullopt;
   LogRecord r = recordFrom(q);
   if (r.id != key && q.next()) return std::nullopt;  // the prefix names two

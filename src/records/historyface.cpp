@@ -76,6 +76,13 @@ void thistoryface::SetBlockRequest() {
   frame_.setLength(0);
 }
 
+void thistoryface::TellEraseEnded(OperationOutcome outcome) {
+  if (!eraseEnded) return;
+  const auto tell = std::move(eraseEnded);
+  eraseEnded = nullptr;
+  tell(outcome);
+}
+
 void thistoryface::ClearDeviceRecords() {
   frame_.command = cmd::EraseRecords;
   SetAddress(0);
@@ -129,8 +136,10 @@ void thistoryface::OnResponse(const uint8_t* bytes, int length) {
   tctncmdhc::OnResponse(bytes, length);
   // A damaged answer to the erase says nothing about the records: say so,
   // rather than leave only the status pane's word.
-  if (frame_.command == cmd::EraseRecords && !answerTaken_)
+  if (frame_.command == cmd::EraseRecords && !answerTaken_) {
     form_.dialogs.messageDialog(form_.captions(Txt::MsgEraseUnknown));
+    TellEraseEnded(OperationOutcome::Failed);
+  }
   // The next request leaves at once; the window repaints and takes a click
   // on Stop while its answer is on the wire, back in the event loop. Painting
   // here first would delay every block by a repaint.
@@ -143,7 +152,10 @@ void thistoryface::OnTimeout() {
   // until several blocks in a row went unanswered: then the gateway has
   // stopped answering and the rest would only be 2 s time-outs.
   // An erase without an answer is reported: nothing says it happened.
-  if (frame_.command == cmd::EraseRecords) form_.dialogs.messageBox(form_.captions(Txt::MsgTimeout));
+  if (frame_.command == cmd::EraseRecords) {
+    form_.dialogs.messageBox(form_.captions(Txt::MsgTimeout));
+    TellEraseEnded(OperationOutcome::TimedOut);
+  }
   if (readAll_ && ++unanswered_ >= kSilentLimit) {
     ++skipped_;
     EndSilentRead();
@@ -170,6 +182,7 @@ void thistoryface::OnAnswer() {
         form_.dialogs.messageDialog(QStringLiteral("other error"));
         break;
     }
+    TellEraseEnded(rx_.at(8) == 1 ? OperationOutcome::Success : OperationOutcome::Refused);
   }
 }
 

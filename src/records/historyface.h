@@ -5,8 +5,10 @@
 // gateway's records.
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "engine/commands.h"
+#include "engine/operationrecorder.h"
 #include "records/recordgrids.h"
 #include "records/recordslot.h"
 
@@ -40,6 +42,8 @@ class thistoryface : public tctncmdhc {
   QString EndOnPortLoss() override;
   // Asks the gateway to erase its records (0x85).
   void ClearDeviceRecords();
+  // How the next erase ended (the gateway's verdict, a damaged answer or the time-out); cleared when told.
+  std::function<void(OperationOutcome)> eraseEnded;
   void SetBlockRequest();
   void NextBlock();
 
@@ -54,6 +58,7 @@ class thistoryface : public tctncmdhc {
   thistoryface(CommForm& form, const RecordArea& area);
 
  private:
+  void TellEraseEnded(OperationOutcome outcome);
   // A read whose next request could not be sent (port closed) stops here.
   void AbandonRead();
   // Ends a read whose gateway let several blocks in a row go unanswered.

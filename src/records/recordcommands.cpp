@@ -58,10 +58,28 @@ void DeleteDeviceRecords(CommForm& comm) {
     comm.dialogs.messageDialog(comm.captions(Txt::MsgExit));
     return;
   }
-  // Locked until the gateway's answer or the time-out: the reader is busy
-  // with the erase and cannot start a read under it.
-  comm.LockUi();
-  reader->ClearDeviceRecords();
+  const auto erase = [&comm, reader] {
+    // Locked until the gateway's answer or the time-out: the reader is busy
+    // with the erase and cannot start a read under it.
+    comm.LockUi();
+    reader->ClearDeviceRecords();
+  };
+  if (!comm.recorder || !comm.opencom->isOpen()) {
+    erase();
+    return;
+  }
+  // The log on: who the gateway is, then the erase and its record.
+  comm.IdentifyThen([&comm, reader, erase](const GatewayIdentity& id) {
+    reader->eraseEnded = [&comm, id](OperationOutcome outcome) {
+      OperationReport r;
+      r.operation = Operation::Erase;
+      r.outcome = outcome;
+      r.port = comm.portName();
+      r.identity = id;
+      comm.Record(r);
+    };
+    erase();
+  });
 }
 
 }  // namespace gx
