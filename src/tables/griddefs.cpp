@@ -282,7 +282,7 @@ const BandDef kFirstGenBands[] = {
 // The gateway log page: the known gateways, one gateway's records, and the
 // changes between two versions as the safe write lists them.
 const ColumnDef kLogGateways[] = {
-    {.name = "colLogImei", .header = {"IMEI", "IMEI"}, .inCaptionSet = true, .width = 130},
+    {.name = "colLogImei", .header = {"IMEI", "IMEI"}, .inCaptionSet = true, .width = 170},
     {.name = "colLogModel", .header = {"型号", "Model"}, .inCaptionSet = true, .width = 70},
     {.name = "colLogVersion", .header = {"版本", "Version"}, .inCaptionSet = true, .width = 70},
     {.name = "colLogDevice", .header = {"设备ID", "Device ID"}, .inCaptionSet = true, .width = 70},
@@ -292,21 +292,21 @@ const ColumnDef kLogGateways[] = {
 };
 
 const ColumnDef kLogTimeline[] = {
-    {.name = "colLogTime", .header = {"时间", "Time"}, .inCaptionSet = true, .width = 140},
+    {.name = "colLogTime", .header = {"时间", "Time"}, .inCaptionSet = true, .width = 130},
     {.name = "colLogUser", .header = {"用户", "User"}, .inCaptionSet = true, .width = 70},
-    {.name = "colLogHost", .header = {"计算机", "Host"}, .inCaptionSet = true, .width = 80},
-    {.name = "colLogPort", .header = {"端口", "Port"}, .inCaptionSet = true, .width = 70},
-    {.name = "colLogOperation", .header = {"操作", "Operation"}, .inCaptionSet = true, .width = 90},
-    {.name = "colLogOutcome", .header = {"结果", "Outcome"}, .inCaptionSet = true, .width = 100},
+    {.name = "colLogHost", .header = {"计算机", "Host"}, .inCaptionSet = true, .width = 70},
+    {.name = "colLogPort", .header = {"端口", "Port"}, .inCaptionSet = true, .width = 65},
+    {.name = "colLogOperation", .header = {"操作", "Operation"}, .inCaptionSet = true, .width = 80},
+    {.name = "colLogOutcome", .header = {"结果", "Outcome"}, .inCaptionSet = true, .width = 90},
     // The record's id as gx90cli takes it (its first 8 characters), and whether it holds settings.
-    {.name = "colLogRecord", .header = {"记录", "Record"}, .inCaptionSet = true, .width = 80},
+    {.name = "colLogRecord", .header = {"记录", "Record"}, .inCaptionSet = true, .width = 75},
 };
 
 const ColumnDef kLogDiff[] = {
-    {.name = "colDiffPage", .header = {"页面", "Page"}, .inCaptionSet = true, .width = 100},
-    {.name = "colDiffCaption", .header = {"项目", "Setting"}, .inCaptionSet = true, .width = 140},
-    {.name = "colDiffOld", .header = {"旧值", "Old"}, .inCaptionSet = true, .width = 90},
-    {.name = "colDiffNew", .header = {"新值", "New"}, .inCaptionSet = true, .width = 90},
+    {.name = "colDiffPage", .header = {"页面", "Page"}, .inCaptionSet = true, .width = 95},
+    {.name = "colDiffCaption", .header = {"项目", "Setting"}, .inCaptionSet = true, .width = 150},
+    {.name = "colDiffOld", .header = {"旧值", "Old"}, .inCaptionSet = true, .width = 120},
+    {.name = "colDiffNew", .header = {"新值", "New"}, .inCaptionSet = true, .width = 120},
 };
 
 const GridDef kGrids[] = {

@@ -4,10 +4,13 @@
 // The log is asked only once the page is shown: never at start-up.
 #include <QAbstractItemView>
 #include <QDir>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <algorithm>
 
 #include "base/fields.h"
@@ -389,6 +392,8 @@ void GateLogPage::relabel() {
 void setUpSelection(QWidget* w, QAbstractItemView::SelectionMode mode, std::function<void()> changed) {
   auto* v = qobject_cast<QAbstractItemView*>(w);
   if (!v) return;
+  // The last column takes what room is left: a long value or outcome is cut as little as can be.
+  if (auto* t = qobject_cast<QTableView*>(v)) t->horizontalHeader()->setStretchLastSection(true);
   v->setSelectionBehavior(QAbstractItemView::SelectRows);
   v->setSelectionMode(mode);
   if (changed)
@@ -403,6 +408,13 @@ void wireGatewayLogPage(TForm1& form, CommForm& comm, params::SafeWriter& writer
   WidgetFields& fields = form.fields();
   fields.whenMade(QLatin1String(kGateways), [page](QWidget* w) {
     setUpSelection(w, QAbstractItemView::SingleSelection, [page] { page->showTimeline(); });
+  });
+  // The timeline and the comparison below get more of the height than the list of gateways.
+  fields.whenMade(QStringLiteral("grpLogTimeline"), [](QWidget* w) {
+    if (auto* grid = qobject_cast<QGridLayout*>(w->parentWidget() ? w->parentWidget()->layout() : nullptr)) {
+      grid->setRowStretch(0, 2);
+      grid->setRowStretch(1, 3);
+    }
   });
   fields.whenMade(QLatin1String(kTimeline),
                   [](QWidget* w) { setUpSelection(w, QAbstractItemView::ExtendedSelection, nullptr); });
