@@ -5,8 +5,11 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <memory>
 #include <span>
 
+#include "app/lazylog.h"
 #include "base/answeringdialogs.h"
 #include "base/clock.h"
 #include "base/codepage.h"
@@ -106,6 +110,83 @@ bool FillHistoryGrid(gx::FieldAccess& fields, const QString& path, QString* erro
   return true;
 }
 
+// A made-up log for pictures of the log page: three gateways, one of them
+// read, written safely (backup, write, read-back) and read again, at fixed times.
+bool FillDemoLog(gx::gatelog::GatewayLog& log, const QString& path, QString* error) {
+  if (!log.open(path)) {
+    *error = log.error();
+    return false;
+  }
+  const gx::sim::Gateway gateway;
+  QByteArray before = gateway.read(0, gx::params::kImageSize);
+  const auto put = [](QByteArray& image, int offset, int size, const QByteArray& bytes) {
+    image.replace(offset, size, bytes.leftJustified(size, '\0', true));
+  };
+  put(before, 4, 2, QByteArray::fromHex("3930"));  // device ID 12345
+  put(before, 34, 60, "north pump");
+  put(before, 94, 22, "13800138000");
+  QByteArray after = before;
+  put(after, 34, 60, "north pump, hall 2");
+  put(after, 94, 22, "13911112222");
+  put(after, 8, 2, QByteArray::fromHex("2c01"));  // period 300
+  struct Entry {
+    const char* at;
+    const char* imei;
+    const char* port;
+    gx::Operation op;
+    const QByteArray* image;
+    const QByteArray* previous;
+  };
+  const QByteArray other = [&] {
+    QByteArray image = before;
+    put(image, 4, 2, QByteArray::fromHex("c900"));  // device ID 201
+    put(image, 34, 60, "boiler room");
+    return image;
+  }();
+  const Entry entries[] = {
+      {"2026-03-02T09:12:40", "861234050012345", "ttyUSB0", gx::Operation::Read, &before, nullptr},
+      {"2026-03-02T09:20:05", "861234050012345", "ttyUSB0", gx::Operation::Backup, &before, nullptr},
+      {"2026-03-02T09:20:07", "861234050012345", "ttyUSB0", gx::Operation::Write, &after, &before},
+      {"2026-03-02T09:20:09", "861234050012345", "ttyUSB0", gx::Operation::Verify, &after, &after},
+      {"2026-03-05T15:41:30", "861234050012345", "ttyUSB0", gx::Operation::Read, &after, nullptr},
+      {"2026-03-04T11:02:18", "861234050067890", "ttyUSB0", gx::Operation::Read, &other, nullptr},
+      {"2026-03-04T11:05:51", "861234050067890", "ttyUSB0", gx::Operation::PasswordChange, nullptr, nullptr},
+      {"2026-03-03T08:30:00", "", "ttyUSB1", gx::Operation::Read, &other, nullptr},
+  };
+  log.user = QStringLiteral("installer");
+  log.host = QStringLiteral("laptop-7");
+  for (const Entry& e : entries) {
+    const QDateTime at = QDateTime::fromString(QString::fromLatin1(e.at), Qt::ISODate);
+    log.now = [at] { return at; };
+    gx::OperationReport report;
+    report.operation = e.op;
+    report.port = QString::fromLatin1(e.port);
+    report.identity = {QString::fromLatin1(e.imei), e.imei[0] ? QStringLiteral("GX90") : QString(),
+                       e.imei[0] ? QStringLiteral("V2.31") : QString()};
+    if (e.image) report.image = *e.image;
+    if (e.previous) report.previous = *e.previous;
+    if (!log.append(log.makeRecord(report))) {
+      *error = log.error();
+      return false;
+    }
+  }
+  return true;
+}
+
+// The demonstration log's first gateway, its write compared with the backup before it.
+void ShowDemoComparison(gx::WidgetFields& fields) {
+  const auto select = [&fields](const char* grid, std::initializer_list<int> rows) {
+    auto* view = qobject_cast<QTableView*>(fields.find(QString::fromLatin1(grid)));
+    if (!view) return;
+    for (int r : rows)
+      view->selectionModel()->select(view->model()->index(r, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  };
+  select("grdLogGateways", {0});
+  select("grdLogTimeline", {2, 3});  // newest first: the write and its backup
+  if (auto* compare = qobject_cast<QAbstractButton*>(fields.find(QStringLiteral("btnLogDiff")))) compare->click();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +247,11 @@ int main(int argc, char** argv) {
                      "~/.pgpass). Default: gatelog/db in the settings, else gatelog.sqlite in the user's data folder."),
       QStringLiteral("WHERE"));
   cli.addOption(dbOption);
+  const QCommandLineOption demoLogOption(
+      QStringLiteral("demo-log"),
+      QStringLiteral("Show a made-up gateway log on the Gateway Log page, a gateway's versions compared (for "
+                     "pictures with --page TabSheetGateLog)."));
+  cli.addOption(demoLogOption);
   cli.process(app);
 
   const bool demoRead = cli.isSet(demoReadOption);
@@ -201,15 +287,30 @@ int main(int argc, char** argv) {
   // Pictures neither follow nor change the user's last port.
   gx::SettingsPrefs settings;
   const bool remember = !demoRead && !cli.isSet(screenshot);
-  // The gateway log records every operation on a gateway; pictures, demonstrations and timing runs record
-  // nothing. It is opened once the window stands on screen: a server may take its time to answer.
-  std::unique_ptr<gx::gatelog::GatewayLog> gatewayLog;
-  const QString logWhere = cli.isSet(dbOption) ? cli.value(dbOption) : settings.text(QStringLiteral("gatelog/db"));
+  // The gateway log records every operation on a gateway; pictures, demonstrations and timing runs record nothing.
+  // It opens at its first use, not here: the start does not wait for a large log or a server.
+  const gx::Lang logLang = QLocale::system().language() == QLocale::Chinese ? gx::Lang::Chinese : gx::Lang::English;
+  std::unique_ptr<gx::app::LazyGatewayLog> gatewayLog;
   if (remember && !cli.isSet(exitShown) && !cli.isSet(visitPages)) {
-    const gx::Lang lang = QLocale::system().language() == QLocale::Chinese ? gx::Lang::Chinese : gx::Lang::English;
-    gatewayLog = std::make_unique<gx::gatelog::GatewayLog>(&gx::ui::windowFieldLabels(), lang);
+    const QString where = cli.isSet(dbOption) ? cli.value(dbOption) : settings.text(QStringLiteral("gatelog/db"));
+    gatewayLog = std::make_unique<gx::app::LazyGatewayLog>(&gx::ui::windowFieldLabels(), logLang, where);
   }
-  gx::MainApp main({clock, dialogs, *line, gx::systemLanguageName(), remember ? &settings : nullptr, gatewayLog.get()});
+  // A picture of the log page shows a made-up log in a scratch folder, never the user's.
+  QTemporaryDir demoFolder;
+  std::unique_ptr<gx::gatelog::GatewayLog> demoLog;
+  if (cli.isSet(demoLogOption)) {
+    demoLog = std::make_unique<gx::gatelog::GatewayLog>(&gx::ui::windowFieldLabels(), logLang);
+    QString error;
+    if (!FillDemoLog(*demoLog, demoFolder.filePath(QStringLiteral("gatelog.sqlite")), &error)) {
+      std::fprintf(stderr, "gx90config: %s\n", qPrintable(error));
+      return 1;
+    }
+  }
+  gx::MainApp::Platform platform{
+      clock, dialogs, *line, gx::systemLanguageName(), remember ? &settings : nullptr, gatewayLog.get()};
+  if (gatewayLog) platform.gatewayLog = [log = gatewayLog.get()] { return &log->log(); };
+  if (demoLog) platform.gatewayLog = [log = demoLog.get()] { return log; };
+  gx::MainApp main(platform);
   boxes.setParent(&main.form1());
 
   if (cli.isSet(portOption)) {
@@ -230,6 +331,10 @@ int main(int argc, char** argv) {
   if (cli.isSet(pageOption) && !main.form1().ShowPage(cli.value(pageOption))) {
     std::fprintf(stderr, "gx90config: the window has no page \"%s\"\n", qPrintable(cli.value(pageOption)));
     return 2;
+  }
+  if (demoLog) {
+    if (!cli.isSet(pageOption)) main.form1().ShowPage(QStringLiteral("TabSheetGateLog"));
+    ShowDemoComparison(main.form1().fields());
   }
   main.form1().PlaceCentred();
   // A picture shows the window at a known size, whatever screen it is made on.
@@ -350,12 +455,7 @@ int main(int argc, char** argv) {
     });
   } else if (!cli.isSet(screenshot)) {
     // Every page is made, one a turn, once the window stands on screen.
-    new AfterFirstPaint(&main.form1(), [&main, &gatewayLog, logWhere] {
-      // A log that does not open blocks nothing: records wait in the local spool, and the first says so.
-      if (gatewayLog && !gatewayLog->open(logWhere))
-        std::fprintf(stderr, "gx90config: %s\n", qPrintable(gatewayLog->error()));
-      main.form1().MakePagesInTurn();
-    });
+    new AfterFirstPaint(&main.form1(), [&main] { main.form1().MakePagesInTurn(); });
   }
   return app.exec();
 }

@@ -279,6 +279,36 @@ const BandDef kFirstGenBands[] = {
      .inCaptionSet = true},
 };
 
+// The gateway log page: the known gateways, one gateway's records, and the
+// changes between two versions as the safe write lists them.
+const ColumnDef kLogGateways[] = {
+    {.name = "colLogImei", .header = {"IMEI", "IMEI"}, .inCaptionSet = true, .width = 170},
+    {.name = "colLogModel", .header = {"型号", "Model"}, .inCaptionSet = true, .width = 70},
+    {.name = "colLogVersion", .header = {"版本", "Version"}, .inCaptionSet = true, .width = 70},
+    {.name = "colLogDevice", .header = {"设备ID", "Device ID"}, .inCaptionSet = true, .width = 70},
+    {.name = "colLogDescription", .header = {"设备描述", "Description"}, .inCaptionSet = true, .width = 200},
+    {.name = "colLogLastSeen", .header = {"最后连接", "Last Seen"}, .inCaptionSet = true, .width = 140},
+    {.name = "colLogLastOutcome", .header = {"最后结果", "Last Outcome"}, .inCaptionSet = true, .width = 200},
+};
+
+const ColumnDef kLogTimeline[] = {
+    {.name = "colLogTime", .header = {"时间", "Time"}, .inCaptionSet = true, .width = 130},
+    {.name = "colLogUser", .header = {"用户", "User"}, .inCaptionSet = true, .width = 70},
+    {.name = "colLogHost", .header = {"计算机", "Host"}, .inCaptionSet = true, .width = 70},
+    {.name = "colLogPort", .header = {"端口", "Port"}, .inCaptionSet = true, .width = 65},
+    {.name = "colLogOperation", .header = {"操作", "Operation"}, .inCaptionSet = true, .width = 80},
+    {.name = "colLogOutcome", .header = {"结果", "Outcome"}, .inCaptionSet = true, .width = 90},
+    // The record's id as gx90cli takes it (its first 8 characters), and whether it holds settings.
+    {.name = "colLogRecord", .header = {"记录", "Record"}, .inCaptionSet = true, .width = 75},
+};
+
+const ColumnDef kLogDiff[] = {
+    {.name = "colDiffPage", .header = {"页面", "Page"}, .inCaptionSet = true, .width = 95},
+    {.name = "colDiffCaption", .header = {"项目", "Setting"}, .inCaptionSet = true, .width = 150},
+    {.name = "colDiffOld", .header = {"旧值", "Old"}, .inCaptionSet = true, .width = 120},
+    {.name = "colDiffNew", .header = {"新值", "New"}, .inCaptionSet = true, .width = 120},
+};
+
 const GridDef kGrids[] = {
     {.name = "tb_temp", .rows = 2, .columns = kTbTemp},
     {.name = "onehalf", .rows = 100, .columns = kOnehalf, .readOnly = true, .registerRule = true},
@@ -294,6 +324,9 @@ const GridDef kGrids[] = {
      .headers = false,
      .readOnly = true},
     {.name = "testview1", .rows = 50, .columns = kFirstGenList, .bands = kFirstGenBands, .readOnly = true},
+    {.name = "grdLogGateways", .columns = kLogGateways, .readOnly = true},
+    {.name = "grdLogTimeline", .columns = kLogTimeline, .readOnly = true},
+    {.name = "grdLogDiff", .columns = kLogDiff, .readOnly = true},
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ const PageDef kPages[] = {
     {"TabSheet10", {"管理终端", "Terminal Device Management"}, true, false, false},
     {"TabSheet9", {"增加终端", "Add Slave Setting"}, true, false, false},
     {"TabSheetTraffic", {"通信监视", "Traffic Monitor"}, true, false, false},
+    {"TabSheetGateLog", {"网关日志", "Gateway Log"}, true, false, false},
 };
 
 const NavGroupDef kNavGroups[] = {
@@ -46,6 +47,7 @@ const NavButtonDef kNavButtons[] = {
     {"Button1", "RzGroup2", {"寄存器当前值", "Register List"}, "TabSheet12", true},
     {"Button13", "RzGroup2", {"增加终端", "Add Slave"}, "rztbsht_slave2", true},
     {"btnTraffic", "RzGroup2", {"通信监视", "Traffic Monitor"}, "TabSheetTraffic", false},
+    {"btnGateLog", "RzGroup2", {"网关日志", "Gateway Log"}, "TabSheetGateLog", false},
 };
 
 }  // namespace
@@ -59,7 +61,7 @@ std::span<const std::span<const ControlDef>> controlTables() {
       shellControls(),          basicPageControls(),    numbersPageControls(),      ioPageControls(),
       timersPageControls(),     cellularPageControls(), ethernetPageControls(),     serialPageControls(),
       secondSetsPageControls(), terminalPageControls(), terminalListPageControls(), recordPagesControls(),
-      firstGenPagesControls(),  monitorPageControls(),
+      firstGenPagesControls(),  monitorPageControls(),  gateLogPageControls(),
   };
   return tables;
 }

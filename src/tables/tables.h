@@ -102,5 +102,6 @@ std::span<const ControlDef> terminalListPageControls();  // TabSheet5
 std::span<const ControlDef> recordPagesControls();       // TabSheet11, rztbsht_alarmRecord
 std::span<const ControlDef> firstGenPagesControls();     // TabSheet9, TabSheet10, TabSheet12
 std::span<const ControlDef> monitorPageControls();       // TabSheetTraffic
+std::span<const ControlDef> gateLogPageControls();       // TabSheetGateLog
 
 }  // namespace gx::ui

@@ -37,6 +37,7 @@ MainApp::MainApp(const Platform& p) {
   ui::wireTerminalCommands(*form1_, *comm_);
   ui::wireFirstGenCommands(*form1_, *comm_);
   ui::wireTrafficMonitor(*form1_, *comm_);
+  ui::wireGatewayLogPage(*form1_, *comm_, *safeWriter_, p.prefs ? *p.prefs : runPrefs_, p.gatewayLog);
   ui::wireKeyboard(*form1_, *comm_);
   if (p.prefs) comm_->UsePrefs(p.prefs);
 }

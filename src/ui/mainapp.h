@@ -4,6 +4,7 @@
 // program, the scenario driver and the tests build it the same way and
 // differ only in the clock, the dialogs and the serial line they hand in.
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "base/captionset.h"
@@ -22,6 +23,9 @@ class OperationRecorder;
 namespace params {
 class SafeWriter;
 }
+namespace gatelog {
+class GatewayLog;
+}
 
 class MainApp {
  public:
@@ -32,6 +36,9 @@ class MainApp {
     QString languageName;                   // English name of the system language
     UserPrefs* prefs = nullptr;             // where choices are remembered between runs; none: only for this run
     OperationRecorder* recorder = nullptr;  // the gateway log; none: off
+    // The log the Gateway Log page reads, asked for when the page comes
+    // forward (the first call may open it); none, or null: the page says the log is off.
+    std::function<gatelog::GatewayLog*()> gatewayLog = nullptr;
   };
   explicit MainApp(const Platform& platform);
   ~MainApp();

@@ -13,6 +13,9 @@ class UserPrefs;
 namespace params {
 class SafeWriter;
 }
+namespace gatelog {
+class GatewayLog;
+}
 }  // namespace gx
 
 namespace gx::ui {
@@ -57,6 +60,13 @@ void wireFirstGenCommands(TForm1& form, CommForm& comm);
 
 // The traffic monitor page: its model over the engine's traffic log, filters, pause, clear, CSV export.
 void wireTrafficMonitor(TForm1& form, CommForm& comm);
+// Where the gateway log page finds the log: called when the page comes forward
+// (the first call may open it); null when the log is off.
+using GatewayLogSource = std::function<gatelog::GatewayLog*()>;
+// The gateway log page: gateways, timeline, differences, export and restore
+// (a safe write through writer, with the user's steps and the question always on).
+void wireGatewayLogPage(TForm1& form, CommForm& comm, params::SafeWriter& writer, UserPrefs& prefs,
+                        GatewayLogSource source);
 // Shortcuts of the toolbar commands and their tooltips, names for screen
 // readers, the port list made afresh when its drop-down opens.
 void wireKeyboard(TForm1& form, CommForm& comm);

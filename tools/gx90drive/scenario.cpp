@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -185,7 +186,10 @@ class Runner {
     params::SaveSafeWriteSteps(prefs_, {false, false, false});
     line_ = std::make_unique<sim::SimLine>(clock_, &gateway_);
     gateway_.now = [this] { return clock_.now(); };
-    app_ = std::make_unique<MainApp>(MainApp::Platform{clock_, dialogs_, *line_, language, &prefs_});
+    MainApp::Platform platform{clock_, dialogs_, *line_, language, &prefs_};
+    // The log page reads the scenario's log, once gatelog has turned it on.
+    platform.gatewayLog = [this]() -> gatelog::GatewayLog* { return log_ ? &log_->log : nullptr; };
+    app_ = std::make_unique<MainApp>(platform);
     // Names the start-up used are failures too.
     WidgetFields& fields = app_->form1().fields();
     unknown_ = fields.unknownNames();
@@ -602,6 +606,22 @@ std::span<const Runner::Verb> Runner::verbs() {
       {"put-cell", "GRID ROW[-ROW] COL TEXT",
        "the program writes a grid cell as a reader shows a record (no editing rules), in each row of a range",
        [](R& r, const Call& c) { r.putCell(c); }},
+      {"select-rows", "GRID ROW...",
+       "a user's selection of these rows of the grid (a click, then Ctrl+click on each further row); none: no row",
+       [](R& r, const Call& c) {
+         c.need(1);
+         QAbstractItemView* g = r.grid(c.a[0]);
+         QItemSelectionModel* sel = g->selectionModel();
+         sel->clearSelection();
+         for (const QString& row : c.a.mid(1)) {
+           const int i = intArg(row);
+           if (i < 0 || i >= g->model()->rowCount())
+             throw Failure{QStringLiteral("grid %1 has no row %2").arg(c.a[0], row)};
+           const QModelIndex at = g->model()->index(i, 0);
+           sel->setCurrentIndex(at, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+         }
+         r.pump();
+       }},
       {"click-cell", "GRID ROW COL", "a user's press of a button in a grid cell",
        [](R& r, const Call& c) {
          c.need(3);
