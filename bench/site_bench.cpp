@@ -16,6 +16,7 @@
 
 #include "cli/runner.h"
 #include "cli/session.h"
+#include "figures.h"
 #include "readbench.h"
 #include "site/sitefile.h"
 
@@ -53,13 +54,14 @@ bool fillEveryNumber(gx::cli::Session& session, const QString& folder) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const bool quick = app.arguments().contains(QStringLiteral("--short"));
-  const int runs = quick ? 1 : (argc > 1 ? std::max(1, atoi(argv[1])) : 3);
+  bench::Figures figures(argc, argv, {"site ratio"}, 3);
+  const bool quick = figures.isShort();
+  const int runs = figures.runs();
   SimProcess sim("sitebench");
   if (!sim.start()) return 1;
   QTemporaryDir folder;
   gx::RealClock clock;
-  readbench::TimedLine line(gx::makeQtSerialLine());
+  bench::TimedLine line(gx::makeQtSerialLine());
   gx::cli::Session session(clock, line, gx::Lang::English, gx::cli::WaitOnEventLoop);
   session.confirm = [](const QString&) { return true; };
   if (const gx::cli::Outcome o = session.open(sim.link()); !o.ok) {
@@ -83,16 +85,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     configured = int(o.data.value(QStringLiteral("terminals")).toArray().size());
-    wire.push_back(double(line.bytesIn + line.bytesOut) * readbench::kByteMs);
+    wire.push_back(double(line.bytesIn + line.bytesOut) * bench::kByteMs);
     requests = qint64(line.turnaroundMs.size()) + 1;
   }
   if (!quick && configured != kTerminals) {
     std::fprintf(stderr, "the gateway holds %d configured terminals, not %d\n", configured, kTerminals);
     return 1;
   }
-  const double m = readbench::medianOf(ms), w = readbench::medianOf(wire);
+  const double m = bench::median(ms), w = bench::median(wire);
   std::printf("site read (%d configured terminals, %lld requests, %d runs, medians): %.1f ms, wire time %.1f ms, "
               "ratio %.3f (goal <= 1.05)\n",
-              configured, requests, runs, m, w, m / w);
-  return 0;
+              configured, requests, runs, m, w, figures.set("site ratio", m / w));
+  return figures.exitCode();
 }
