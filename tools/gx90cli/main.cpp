@@ -4,17 +4,21 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QMutex>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "base/userprefs.h"
 #include "cli/logcommands.h"
 #include "cli/options.h"
 #include "cli/progressline.h"
+#include "cli/reportcommand.h"
 #include "cli/runner.h"
 #include "link/portlist.h"
 #include "site/sitefile.h"
@@ -52,10 +56,37 @@ bool askOnTerminal(const QString& port, const QString& question) {
   return answer[0] == 'y' || answer[0] == 'Y';
 }
 
+// A command that touches no gateway: its result or its error, and its exit code.
+int told(const LogRun& run, bool json) {
+  if (!run.ok) say(stderr, QStringLiteral("gx90cli: ") + run.error + QLatin1Char('\n'));
+  if (json)
+    sayJson(run.json);
+  else if (run.ok)
+    say(stdout, run.text);
+  return run.ok ? 0 : 1;
+}
+
+// The report paints text, which needs a QGuiApplication; on a machine
+// without a display it paints offscreen. The other commands need neither.
+bool wantsReport(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "report") == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  std::unique_ptr<QCoreApplication> application;
+  if (wantsReport(argc, argv)) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    application = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    application = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  QCoreApplication& app = *application;
   const Lang systemLang = QLocale::system().language() == QLocale::Chinese ? Lang::Chinese : Lang::English;
   const Parsed parsed = ParseOptions(app.arguments().mid(1), systemLang);
   if (!parsed.options) return refuse(parsed.error, parsed.json, parsed.command);
@@ -86,12 +117,15 @@ int main(int argc, char** argv) {
   }
   if (o.command == Command::Log || o.command == Command::Diff || o.command == Command::Push) {
     const LogRun run = RunLogCommand(o, SettingsPrefs().text(QStringLiteral("gatelog/server")));
-    if (!run.ok) say(stderr, QStringLiteral("gx90cli: ") + run.error + QLatin1Char('\n'));
-    if (o.json)
-      sayJson(run.json);
-    else if (run.ok)
-      say(stdout, run.text);
-    return run.ok ? 0 : 1;
+    return told(run, o.json);
+  }
+  if (o.command == Command::Report) {
+    // A damaged site file is refused with the reader's message, as the site commands refuse it.
+    const site::ReadResult r = site::LoadSite(o.file);
+    if (const site::SiteError* e = std::get_if<site::SiteError>(&r))
+      return refuse(o.file + QStringLiteral(": ") + e->message(o.lang), o.json, command);
+    const LogRun run = RunReportCommand(o);
+    return told(run, o.json);
   }
   // A port that is missing is that gateway's failure, told in the table with
   // the others' results: it is not known to be a typing mistake.
