@@ -17,9 +17,7 @@ namespace gx::report {
 
 namespace {
 
-QString pick(Lang lang, const char* en, const char* cn) {
-  return QString::fromUtf8(lang == Lang::Chinese ? cn : en);
-}
+QString pick(Lang lang, const char* en, const char* cn) { return QString::fromUtf8(lang == Lang::Chinese ? cn : en); }
 
 // Times print the same whatever the computer's locale.
 QString timeText(const QDateTime& t) {
@@ -34,9 +32,9 @@ QString text(const kx2::Record& r, int offset) {
   return params::UnpackTextZ({r.data() + offset, size_t(kx2::kTextWidth)}, kx2::kTextWidth - 1);
 }
 
-constexpr int kResolution = 300;   // dots per inch of the page's coordinates
-constexpr double kMarginMm = 15;   // inside every A4 printer's unprintable border
-constexpr double kFooterPt = 14;   // the page number's line
+constexpr int kResolution = 300;  // dots per inch of the page's coordinates
+constexpr double kMarginMm = 15;  // inside every A4 printer's unprintable border
+constexpr double kFooterPt = 14;  // the page number's line
 
 // Lays the report out from top to bottom, starting a page when the next
 // piece would run past the bottom; each page carries "n / total".
@@ -46,7 +44,9 @@ class Layout {
       : writer_(writer), p_(p), lang_(lang), total_(totalPages) {
     width_ = p.viewport().width();
     bottom_ = p.viewport().height() - pt(kFooterPt);
+    // No ligatures: a copied or searched "fi" stays two letters.
     base_ = p.font();
+    base_.setStyleStrategy(QFont::PreferNoShaping);
   }
 
   [[nodiscard]] double pt(double points) const { return points * kResolution / 72.0; }
@@ -159,8 +159,9 @@ void chart(QPainter& p, const Layout& l, const QRectF& box, const QList<HistoryP
   const qint64 span = std::max<qint64>(1, points.back().at.toMSecsSinceEpoch() - t0);
   const QRectF plot = box.adjusted(l.pt(34), l.pt(6), -l.pt(6), -l.pt(14));
   const auto at = [&](const HistoryPoint& h, double v) {
-    const double x = points.size() == 1 ? plot.center().x()
-                                        : plot.left() + plot.width() * double(h.at.toMSecsSinceEpoch() - t0) / double(span);
+    const double x = points.size() == 1
+                         ? plot.center().x()
+                         : plot.left() + plot.width() * double(h.at.toMSecsSinceEpoch() - t0) / double(span);
     return QPointF(x, plot.bottom() - plot.height() * (v - lo) / (hi - lo));
   };
   const auto line = [&](const QColor& c, double HistoryPoint::*value) {
@@ -195,8 +196,8 @@ void chart(QPainter& p, const Layout& l, const QRectF& box, const QList<HistoryP
   p.drawText(QRectF(plot.left(), plot.bottom() + l.pt(2), plot.width() / 2, lh), Qt::AlignHCenter | Qt::AlignTop,
              pick(lang, "temperature", "温度"));
   p.setPen(QColor(40, 80, 200));
-  p.drawText(QRectF(plot.center().x(), plot.bottom() + l.pt(2), plot.width() / 2, lh),
-             Qt::AlignHCenter | Qt::AlignTop, pick(lang, "humidity", "湿度"));
+  p.drawText(QRectF(plot.center().x(), plot.bottom() + l.pt(2), plot.width() / 2, lh), Qt::AlignHCenter | Qt::AlignTop,
+             pick(lang, "humidity", "湿度"));
   p.setPen(Qt::black);
 }
 

@@ -11,8 +11,6 @@
 #include <QMutex>
 #include <QTextStream>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 
 #include "base/userprefs.h"
 #include "cli/logcommands.h"
@@ -66,35 +64,34 @@ int told(const LogRun& run, bool json) {
   return run.ok ? 0 : 1;
 }
 
-// The report paints text, which needs a QGuiApplication; on a machine
-// without a display it paints offscreen. The other commands need neither.
-bool wantsReport(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "report") == 0) return true;
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::unique_ptr<QCoreApplication> application;
-  if (wantsReport(argc, argv)) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = std::make_unique<QGuiApplication>(argc, argv);
-  } else {
-    application = std::make_unique<QCoreApplication>(argc, argv);
-  }
-  QCoreApplication& app = *application;
+  // The words are taken before any application object: the report needs a
+  // QGuiApplication, the other commands only a QCoreApplication.
+  QStringList words;
+  for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
   const Lang systemLang = QLocale::system().language() == QLocale::Chinese ? Lang::Chinese : Lang::English;
-  const Parsed parsed = ParseOptions(app.arguments().mid(1), systemLang);
+  const Parsed parsed = ParseOptions(words, systemLang);
   if (!parsed.options) return refuse(parsed.error, parsed.json, parsed.command);
   const Options& o = *parsed.options;
   const auto in = [&o](const char* chinese, const char* english) {
     return QString::fromUtf8(o.lang == Lang::Chinese ? chinese : english);
   };
   const QString command = CommandName(o.command);
+  if (o.command == Command::Report) {
+    // A damaged site file is refused with the reader's message, as the site commands refuse it.
+    const site::ReadResult r = site::LoadSite(o.file);
+    if (const site::SiteError* e = std::get_if<site::SiteError>(&r))
+      return refuse(o.file + QStringLiteral(": ") + e->message(o.lang), o.json, command);
+    // The report paints text; without a display it paints offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QGuiApplication app(argc, argv);
+    return told(RunReportCommand(o), o.json);
+  }
+  const QCoreApplication app(argc, argv);
 
   if (o.command == Command::Help) {
     if (o.json)
@@ -117,14 +114,6 @@ int main(int argc, char** argv) {
   }
   if (o.command == Command::Log || o.command == Command::Diff || o.command == Command::Push) {
     const LogRun run = RunLogCommand(o, SettingsPrefs().text(QStringLiteral("gatelog/server")));
-    return told(run, o.json);
-  }
-  if (o.command == Command::Report) {
-    // A damaged site file is refused with the reader's message, as the site commands refuse it.
-    const site::ReadResult r = site::LoadSite(o.file);
-    if (const site::SiteError* e = std::get_if<site::SiteError>(&r))
-      return refuse(o.file + QStringLiteral(": ") + e->message(o.lang), o.json, command);
-    const LogRun run = RunReportCommand(o);
     return told(run, o.json);
   }
   // A port that is missing is that gateway's failure, told in the table with
