@@ -88,17 +88,16 @@ class TstSiteReport : public QObject {
     QTest::addColumn<bool>("withHistory");
     QTest::addColumn<QString>("verifyText");
     QTest::addColumn<QString>("historyText");
-    QTest::newRow("en, not verified, no history")
-        << Lang::English << false << false << QStringLiteral("not verified")
-        << QStringLiteral("No history records were read for this site.");
+    QTest::newRow("en, not verified, no history") << Lang::English << false << false << QStringLiteral("not verified")
+                                                  << QStringLiteral("No history records were read for this site.");
     QTest::newRow("en, verified, history")
         << Lang::English << true << true << QStringLiteral("verified equal on 2024-05-06 08:00")
         << QStringLiteral("Terminal 17: 3 records");
     QTest::newRow("zh, not verified, no history")
         << Lang::Chinese << false << false << QStringLiteral("未核对") << QStringLiteral("此站点没有读取历史记录。");
-    QTest::newRow("zh, verified, history") << Lang::Chinese << true << true
-                                           << QStringLiteral("2024-05-06 08:00 核对相同")
-                                           << QStringLiteral("终端 17: 3 条记录");
+    QTest::newRow("zh, verified, history")
+        << Lang::Chinese << true << true << QStringLiteral("2024-05-06 08:00 核对相同")
+        << QStringLiteral("终端 17: 3 条记录");
   }
   void textHoldsTheSite() {
     QFETCH(Lang, lang);
