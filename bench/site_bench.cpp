@@ -93,8 +93,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double m = bench::median(ms), w = bench::median(wire);
-  std::printf("site read (%d configured terminals, %lld requests, %d runs, medians): %.1f ms, wire time %.1f ms, "
-              "ratio %.3f (goal <= 1.05)\n",
-              configured, requests, runs, m, w, figures.set("site ratio", m / w));
+  std::printf(
+      "site read (%d configured terminals, %lld requests, %d runs, medians): %.1f ms, wire time %.1f ms, "
+      "ratio %.3f (goal <= 1.05)\n",
+      configured, requests, runs, m, w, figures.set("site ratio", m / w));
   return figures.exitCode();
 }

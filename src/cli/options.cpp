@@ -13,7 +13,7 @@ struct CommandDef {
   const char* name;
   const char* fileOption;  // the option that names its file; "" for a file argument; nullptr for none
 };
-constexpr std::array<CommandDef, 18> kCommands{{
+constexpr std::array<CommandDef, 19> kCommands{{
     {Command::Ports, "ports", nullptr},
     {Command::Password, "password", nullptr},
     {Command::Info, "info", nullptr},
@@ -31,6 +31,7 @@ constexpr std::array<CommandDef, 18> kCommands{{
     {Command::SiteRead, "site read", "--out"},
     {Command::SiteDiff, "site diff", ""},
     {Command::SiteWrite, "site write", ""},
+    {Command::Report, "report", ""},
     {Command::Help, "help", nullptr},
 }};
 
@@ -82,7 +83,8 @@ bool writesPerPort(Command c) {
 }  // namespace
 
 bool NeedsPort(Command c) {
-  return c != Command::Ports && c != Command::Help && c != Command::Log && c != Command::Diff && c != Command::Push;
+  return c != Command::Ports && c != Command::Help && c != Command::Log && c != Command::Diff && c != Command::Push &&
+         c != Command::Report;
 }
 
 QString CommandName(Command c) { return QString::fromLatin1(defOf(c).name); }
@@ -212,6 +214,10 @@ Parsed ParseOptions(const QStringList& args, Lang lang) {
   } else if (fileOption.isEmpty()) {
     if (positional.size() != 1) return fail(in("%1 需要一个配置文件", "%1 takes one profile file").arg(cmd));
     o.file = positional.first();
+    if (o.command == Command::Report) {
+      if (out.isEmpty()) return fail(in("report 需要 --out FILE.pdf", "report needs --out FILE.pdf"));
+      o.out = out;
+    }
   } else {
     if (!positional.isEmpty())
       return fail(in("%1 的文件写在 %2 之后", "%1 takes its file after %2").arg(cmd, fileOption));
@@ -257,6 +263,7 @@ QString UsageText(Lang lang) {
         "  site read --out FILE  把整个站点 (网关、时钟、全部终端及其当前值) 读入站点文件\n"
         "  site diff FILE        列出网关与站点文件的每处不同; 相同时退出码为 0\n"
         "  site write FILE       写入站点文件: 一份改动清单, 整个站点备份到日志, 只写不同之处, 读回核对\n"
+        "  report FILE --out R.pdf  把站点文件打印成调试报告 (PDF, A4), 附网关日志中最近一次核对的结果\n"
         "\n"
         "选项 (写在命令之前或之后):\n"
         "  --port P              网关的串口; 多次给出即同时处理多个网关\n"
@@ -297,6 +304,8 @@ QString UsageText(Lang lang) {
       "  site diff FILE        every difference between the gateway and a site file; exit 0 when equal\n"
       "  site write FILE       a site file onto the gateway: one change list, the whole site backed up into\n"
       "                        the log, only what differs written, then read back\n"
+      "  report FILE --out R.pdf  a site file as a commissioning report (PDF, A4), with the gateway's last\n"
+      "                        verify from the log\n"
       "\n"
       "Options (before or after the command):\n"
       "  --port P              the gateway's serial port; give it again for more gateways at once\n"

@@ -27,6 +27,7 @@ enum class Command : uint8_t {
   SiteRead,   // a whole installation into a site file
   SiteDiff,   // the gateway against a site file
   SiteWrite,  // a site file onto a gateway
+  Report,     // a site file printed as a commissioning report (PDF)
   Help
 };
 
@@ -46,6 +47,7 @@ struct Options {
   QString db;       // the gateway log: a file or a server (libpq's form); empty: the default file
   QString server;   // push: the team server; empty: the one in the settings
   QString imei;     // log: that gateway's timeline
+  QString out;      // report: the PDF it writes
 };
 
 struct Parsed {

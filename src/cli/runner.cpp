@@ -47,6 +47,7 @@ Outcome RunCommand(Session& s, const Options& o) {
     case Command::SiteWrite:
       return s.siteWrite(o.file);
     case Command::Log:
+    case Command::Report:
     case Command::Diff:
     case Command::Push:
     case Command::Ports:

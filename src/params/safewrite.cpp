@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <algorithm>
 
 #include "base/fields.h"
@@ -235,6 +236,23 @@ QList<FieldChange> DiffImages(const ImageBytes& before, const ImageBytes& after,
   std::stable_sort(once.begin(), once.end(), [](const Found& x, const Found& y) { return x.offset < y.offset; });
   QList<FieldChange> out;
   for (const Found& f : once) out.push_back(f.change);
+  return out;
+}
+
+QList<FieldChange> ImageValues(const ImageBytes& image, const FieldLabels& labels, Lang lang) {
+  QList<FieldChange> out;
+  QSet<QString> seen;
+  int timers = 0;
+  for (const ImageField& f : imageFields()) {
+    const int ordinal = f.enc == Enc::Timer ? timers++ : 0;
+    // The copies written alongside hold the same value as the place a read shows.
+    if (!f.shown) continue;
+    for (const Shown& v : shownValues(f, ordinal, image.data() + f.offset, labels, lang)) {
+      if (seen.contains(v.control)) continue;
+      seen.insert(v.control);
+      out.push_back({v.control, labels.page(v.control, lang), v.caption, v.text, v.text, f.offset, f.size});
+    }
+  }
   return out;
 }
 

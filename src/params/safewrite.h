@@ -80,6 +80,10 @@ struct FieldChange {
 // their field, with the bytes in hexadecimal; bytes of no field are named by offset.
 [[nodiscard]] QList<FieldChange> DiffImages(const ImageBytes& before, const ImageBytes& after,
                                             const FieldLabels& labels, Lang lang);
+// Every value the image shows, in image order, each control once (where a
+// read shows it), with before and after both its value: a report of what a
+// gateway holds rather than of a change.
+[[nodiscard]] QList<FieldChange> ImageValues(const ImageBytes& image, const FieldLabels& labels, Lang lang);
 // The diff as the rows of a table: page, caption, old, new.
 [[nodiscard]] QList<QStringList> ChangeRows(const QList<FieldChange>& changes);
 

@@ -320,6 +320,9 @@ class TstGx90Cli : public QObject {
     QTest::newRow("--yes given a value") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
                                                         QStringLiteral("--yes=no"), QStringLiteral("write"),
                                                         QStringLiteral("@profile")};
+    QTest::newRow("report of a file that is no site") << QStringList{
+        QStringLiteral("report"), QStringLiteral("@profile"), QStringLiteral("--out"), QStringLiteral("@profile.pdf")};
+    QTest::newRow("report without --out") << QStringList{QStringLiteral("report"), QStringLiteral("@profile")};
     QTest::newRow("--json given a value") << QStringList{QStringLiteral("--port"), QStringLiteral("@A"),
                                                          QStringLiteral("--json=false"), QStringLiteral("info")};
   }

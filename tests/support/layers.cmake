@@ -21,8 +21,11 @@ set(rank_app 6)
 # The window's tables are plain data: the window and the command line stand
 # on them, side by side, neither seeing the other.
 set(rank_tables 7)
-set(rank_ui 8)
-set(rank_cli 8)
+# The commissioning report paints on Qt's PDF writer: above the tables whose
+# captions it prints, below the command line that writes it.
+set(rank_report 8)
+set(rank_ui 9)
+set(rank_cli 9)
 # The simulator plays the device: it stands on base and link alone.
 set(allowed_sim base link)
 set(core_folders base link codec engine params records terminals profiles gatelog site app tables sim cli)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -15,6 +16,7 @@
 #include "cli/logcommands.h"
 #include "cli/options.h"
 #include "cli/progressline.h"
+#include "cli/reportcommand.h"
 #include "cli/runner.h"
 #include "link/portlist.h"
 #include "site/sitefile.h"
@@ -52,18 +54,44 @@ bool askOnTerminal(const QString& port, const QString& question) {
   return answer[0] == 'y' || answer[0] == 'Y';
 }
 
+// A command that touches no gateway: its result or its error, and its exit code.
+int told(const LogRun& run, bool json) {
+  if (!run.ok) say(stderr, QStringLiteral("gx90cli: ") + run.error + QLatin1Char('\n'));
+  if (json)
+    sayJson(run.json);
+  else if (run.ok)
+    say(stdout, run.text);
+  return run.ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // The words are taken before any application object: the report needs a
+  // QGuiApplication, the other commands only a QCoreApplication.
+  QStringList words;
+  for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
   const Lang systemLang = QLocale::system().language() == QLocale::Chinese ? Lang::Chinese : Lang::English;
-  const Parsed parsed = ParseOptions(app.arguments().mid(1), systemLang);
+  const Parsed parsed = ParseOptions(words, systemLang);
   if (!parsed.options) return refuse(parsed.error, parsed.json, parsed.command);
   const Options& o = *parsed.options;
   const auto in = [&o](const char* chinese, const char* english) {
     return QString::fromUtf8(o.lang == Lang::Chinese ? chinese : english);
   };
   const QString command = CommandName(o.command);
+  if (o.command == Command::Report) {
+    // A damaged site file is refused with the reader's message, as the site commands refuse it.
+    const site::ReadResult r = site::LoadSite(o.file);
+    if (const site::SiteError* e = std::get_if<site::SiteError>(&r))
+      return refuse(o.file + QStringLiteral(": ") + e->message(o.lang), o.json, command);
+    // The report paints text; without a display it paints offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QGuiApplication app(argc, argv);
+    return told(RunReportCommand(o), o.json);
+  }
+  const QCoreApplication app(argc, argv);
 
   if (o.command == Command::Help) {
     if (o.json)
@@ -86,12 +114,7 @@ int main(int argc, char** argv) {
   }
   if (o.command == Command::Log || o.command == Command::Diff || o.command == Command::Push) {
     const LogRun run = RunLogCommand(o, SettingsPrefs().text(QStringLiteral("gatelog/server")));
-    if (!run.ok) say(stderr, QStringLiteral("gx90cli: ") + run.error + QLatin1Char('\n'));
-    if (o.json)
-      sayJson(run.json);
-    else if (run.ok)
-      say(stdout, run.text);
-    return run.ok ? 0 : 1;
+    return told(run, o.json);
   }
   // A port that is missing is that gateway's failure, told in the table with
   // the others' results: it is not known to be a typing mistake.
