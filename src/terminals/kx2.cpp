@@ -152,6 +152,7 @@ void tsingleregisterKx2::SetWriteRequest() {
 }
 
 void tsingleregisterKx2::ReadTerminal() {
+  writeEnded = nullptr;
   SetReadRequest();
   StartStream();
 }
@@ -258,9 +259,17 @@ void tsingleregisterKx2::Advance() {
   if (!readAll_) form_.UnlockUi();
 }
 
+void tsingleregisterKx2::TellWriteEnded(OperationOutcome outcome) {
+  if (!writeEnded || frame_.command != cmd::BlockWrite) return;
+  const auto tell = std::move(writeEnded);
+  writeEnded = nullptr;
+  tell(outcome);
+}
+
 void tsingleregisterKx2::Finish() {
   if (!readAll_) {
     tctncmdhc::Finish();
+    TellWriteEnded(failed_ == 0 ? OperationOutcome::Success : OperationOutcome::Failed);
     return;
   }
   // A terminal that could not be read leaves its row empty; the others are read.
@@ -331,7 +340,11 @@ void tsingleregisterKx2::StopByUser() {
 }
 
 QString tsingleregisterKx2::EndOnPortLoss() {
-  if (!readAll_) return tctncmdhc::EndOnPortLoss();
+  if (!readAll_) {
+    const QString said = tctncmdhc::EndOnPortLoss();
+    TellWriteEnded(OperationOutcome::Failed);
+    return said;
+  }
   StopReadAll();
   return form_.captions(Txt::MsgTerminalsKept).arg(readTerminals_).arg(readAllLimit_ + 1);
 }
@@ -360,6 +373,7 @@ void tsingleregisterKx2::OnTimeout() {
   // The time-out has been reported: the watchdog's call comes while the
   // request is still awaited, and nothing must go on resending.
   awaiting_ = false;
+  TellWriteEnded(OperationOutcome::TimedOut);
 }
 
 // ---- tSlaveKx2
@@ -422,12 +436,38 @@ void StartTerminalTransfer(CommForm& comm, T* object, const char* combo, bool wr
   if (!object || !DebugGatePasses(comm)) return;
   const int n = CheckedTerminal(comm, combo);
   if (n == 0) return;
-  comm.LockUi();
-  object->setTerminal(uint16_t(n));
-  if (!write)
+  if (!write) {
+    comm.LockUi();
+    object->setTerminal(uint16_t(n));
     object->ReadTerminal();
-  else if (!object->WriteTerminal())
-    comm.UnlockUi();
+    return;
+  }
+  // With the gateway log on, the write is recorded with the gateway it went to.
+  const auto send = [&comm, object, n](const GatewayIdentity* id) {
+    comm.LockUi();
+    object->setTerminal(uint16_t(n));
+    object->writeEnded = nullptr;
+    if (id)
+      object->writeEnded = [&comm, identity = *id, n](OperationOutcome outcome) {
+        OperationReport r;
+        r.operation = Operation::TerminalWrite;
+        r.outcome = outcome;
+        r.port = comm.portName();
+        r.identity = identity;
+        r.detail = QStringLiteral("terminal %1").arg(n);
+        r.message = comm.fields.text(QStringLiteral("rzstspn3"));
+        comm.Record(r);
+      };
+    if (!object->WriteTerminal()) {
+      object->writeEnded = nullptr;
+      comm.UnlockUi();
+    }
+  };
+  if (!comm.recorder || !comm.opencom->isOpen()) {
+    send(nullptr);
+    return;
+  }
+  comm.IdentifyThen([send](const GatewayIdentity& id) { send(&id); });
 }
 
 }  // namespace

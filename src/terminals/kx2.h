@@ -10,6 +10,7 @@
 #include <span>
 
 #include "engine/commands.h"
+#include "engine/operationrecorder.h"
 
 namespace gx {
 
@@ -137,6 +138,10 @@ class tsingleregisterKx2 : public tctncmdhc {
   // Writes these bytes as they are (the rest of the record erased), packing
   // no page: a whole installation is written from its file, not from a page.
   void WriteBytes(std::span<const uint8_t> bytes);
+  // Told once when a single terminal's write ends: every block taken, a block
+  // refused or lost with the port, or no answer. Set before the write; a read
+  // or a read-all never tells it.
+  std::function<void(OperationOutcome)> writeEnded;
   // Told of every whole record a read or read-all brings, with its terminal.
   std::function<void(uint16_t terminal, const kx2::Record& record)> onRecord;
   // A byte of what the last read brought (a KX-RS setting is byte 0).
@@ -153,6 +158,8 @@ class tsingleregisterKx2 : public tctncmdhc {
   [[nodiscard]] bool PackShown();
   // A stream that could not start or go on (port closed) leaves no read-all behind.
   void AbandonReadAll();
+  // Hands a single write's end to writeEnded, once.
+  void TellWriteEnded(OperationOutcome outcome);
 
   QString course_;
   uint16_t terminal_ = 0;
