@@ -318,17 +318,6 @@ Outcome Session::terminal(int number, const QString& out) {
 
 namespace {
 
-QJsonArray changesJson(const QList<params::FieldChange>& changes) {
-  QJsonArray out;
-  for (const params::FieldChange& c : changes)
-    out.append(QJsonObject{{QStringLiteral("field"), c.field},
-                           {QStringLiteral("page"), c.page},
-                           {QStringLiteral("caption"), c.caption},
-                           {QStringLiteral("before"), c.before},
-                           {QStringLiteral("after"), c.after}});
-  return out;
-}
-
 // "page / caption: before 'x', after 'y'" for each change, joined on one line.
 QString changesText(const QList<params::FieldChange>& changes, const QString& before, const QString& after) {
   QStringList parts;
@@ -407,7 +396,7 @@ Outcome Session::safeWrite(Operation operation, const GatewayIdentity& identity)
 
   using End = params::SafeWriteEnd;
   Outcome o;
-  o.data.insert(QStringLiteral("changes"), changesJson(result->changes));
+  o.data.insert(QStringLiteral("changes"), params::ChangesJson(result->changes));
   o.data.insert(QStringLiteral("backup"),
                 result->backupPath.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result->backupPath));
   const QString changed = result->changes.size() == 1
@@ -431,7 +420,7 @@ Outcome Session::safeWrite(Operation operation, const GatewayIdentity& identity)
       o = {false, tr("写入: 未确认, 没有写入", "write: not confirmed, nothing written"), o.data};
       break;
     case End::Mismatch:
-      o.data.insert(QStringLiteral("mismatches"), changesJson(result->mismatches));
+      o.data.insert(QStringLiteral("mismatches"), params::ChangesJson(result->mismatches));
       o = {false,
            tr("已写入, 但读回的不同: ", "written, but the read-back differs: ") +
                changesText(result->mismatches, tr("写入", "written"), tr("读回", "read back")) + backupText,
@@ -474,7 +463,7 @@ Outcome Session::verify(const QString& file) {
   const QList<params::FieldChange> differ =
       params::DiffImages(gateway, expected.bytes, ui::windowFieldLabels(), captions_.lang());
   Outcome o;
-  o.data.insert(QStringLiteral("differences"), changesJson(differ));
+  o.data.insert(QStringLiteral("differences"), params::ChangesJson(differ));
   if (differ.isEmpty()) {
     o.ok = true;
     o.message = tr("网关中的设置与 %1 相同", "the gateway holds %1").arg(file);

@@ -208,17 +208,6 @@ std::optional<LogRecord> recordFromJson(const QByteArray& line) {
   return r;
 }
 
-QString changesJson(const QList<params::FieldChange>& changes) {
-  QJsonArray out;
-  for (const params::FieldChange& c : changes)
-    out.append(QJsonObject{{QStringLiteral("field"), c.field},
-                           {QStringLiteral("page"), c.page},
-                           {QStringLiteral("caption"), c.caption},
-                           {QStringLiteral("before"), c.before},
-                           {QStringLiteral("after"), c.after}});
-  return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
-}
-
 std::optional<params::ImageBytes> imageBytes(const QByteArray& bytes) {
   if (bytes.size() != params::kImageSize) return std::nullopt;
   params::ImageBytes out{};
@@ -498,7 +487,9 @@ LogRecord GatewayLog::makeRecord(const OperationReport& report) const {
     // Gateway Device Description: 60 bytes at 34, zero-padded code page 936.
     r.description = params::UnpackTextZ(params::ConstBuffer(image->data() + 34, 60), 59);
     if (const auto before = imageBytes(report.previous))
-      r.changes = changesJson(params::DiffImages(*before, *image, *labels_, Lang::English));
+      r.changes = QString::fromUtf8(
+          QJsonDocument(params::ChangesJson(params::DiffImages(*before, *image, *labels_, Lang::English)))
+              .toJson(QJsonDocument::Compact));
   }
   return r;
 }

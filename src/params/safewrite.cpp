@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QSet>
 #include <algorithm>
 
@@ -543,6 +544,17 @@ void ReadImageOnly(CommForm& comm, std::function<void(std::optional<ImageBytes>)
       done(complete ? std::optional<ImageBytes>(reader->readImage()) : std::nullopt);
     });
   });
+}
+
+QJsonArray ChangesJson(const QList<FieldChange>& changes) {
+  QJsonArray out;
+  for (const FieldChange& c : changes)
+    out.append(QJsonObject{{QStringLiteral("field"), c.field},
+                           {QStringLiteral("page"), c.page},
+                           {QStringLiteral("caption"), c.caption},
+                           {QStringLiteral("before"), c.before},
+                           {QStringLiteral("after"), c.after}});
+  return out;
 }
 
 }  // namespace gx::params

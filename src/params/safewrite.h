@@ -18,6 +18,7 @@
 // Questions go through Dialogs::askTable (the changes) and askYesNo; the
 // outcome is shown through Dialogs as well, and handed to `finished`.
 #include <QDateTime>
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,10 @@ struct FieldChange {
   int size = 0;
   bool operator==(const FieldChange&) const = default;
 };
+
+// The changes as JSON, each {field, page, caption, before, after}: what the
+// command line prints and the gateway log keeps.
+[[nodiscard]] QJsonArray ChangesJson(const QList<FieldChange>& changes);
 
 // Every shown value that differs, in image order. Bytes that differ without
 // changing any shown value (past a text's end, unused flag bits) still name
