@@ -4,24 +4,13 @@
 // dialogs answer with the file the command line names.
 #include <QString>
 #include <functional>
-#include <vector>
 
-#include "base/fields.h"
+#include "base/helddialogs.h"
 
 namespace gx::cli {
 
-class CliDialogs final : public Dialogs {
+class CliDialogs final : public HeldDialogs {
  public:
-  enum class Kind : uint8_t { Box, Dialog, Error };
-  struct Message {
-    Kind kind;
-    QString text;
-    QString detail;
-  };
-
-  void messageBox(const QString& t) override { shown({Kind::Box, t, {}}); }
-  void messageDialog(const QString& t) override { shown({Kind::Dialog, t, {}}); }
-  void errorBox(const QString& t, const QString& detail) override { shown({Kind::Error, t, detail}); }
   bool askYesNo(const QString& t) override { return answer(t); }
   bool askOkCancel(const QString& t) override { return answer(t); }
   QString openFile(const QString&, const QString&, const QString&) override { return file; }
@@ -31,15 +20,8 @@ class CliDialogs final : public Dialogs {
   QString file;
   // How questions are answered; no answer given means no.
   std::function<bool(const QString&)> answerQuestion;
-  // Told of every message as it is shown.
-  std::function<void()> onShown;
-  std::vector<Message> messages;
 
  private:
-  void shown(Message m) {
-    messages.push_back(std::move(m));
-    if (onShown) onShown();
-  }
   bool answer(const QString& t) { return answerQuestion && answerQuestion(t); }
 };
 

@@ -26,7 +26,9 @@ class GatewayLog;
 }
 namespace site {
 struct Site;
-}
+struct JobOutcome;
+class SiteJob;
+}  // namespace site
 }  // namespace gx
 
 namespace gx::cli {
@@ -122,9 +124,8 @@ class Session {
   [[nodiscard]] Outcome readRecords(bool alarms, const QString& csv);
   // The safe write of what the fields hold now, after the gateway's image was read into them.
   [[nodiscard]] Outcome safeWrite(Operation operation, const GatewayIdentity& identity);
-  // Reads what a site file holds from the gateway into site; the outcome of
-  // the first part that failed. withValues: the current values and clock too.
-  [[nodiscard]] Outcome readSite(site::Site& into, bool withValues, int& done, int total);
+  // Runs a site job started by start to its end.
+  [[nodiscard]] site::JobOutcome runSiteJob(const std::function<void(site::SiteJob&)>& start);
   // A site file read, or the outcome that says why it is refused.
   [[nodiscard]] std::optional<Outcome> loadSite(const QString& file, site::Site& into) const;
   // Records one operation in the log, when there is one.

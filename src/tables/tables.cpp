@@ -25,6 +25,7 @@ const PageDef kPages[] = {
     {"TabSheet9", {"增加终端", "Add Slave Setting"}, true, false, false},
     {"TabSheetTraffic", {"通信监视", "Traffic Monitor"}, true, false, false},
     {"TabSheetGateLog", {"网关日志", "Gateway Log"}, true, false, false},
+    {"TabSheetSite", {"站点", "Site"}, true, false, false},
 };
 
 const NavGroupDef kNavGroups[] = {
@@ -48,6 +49,7 @@ const NavButtonDef kNavButtons[] = {
     {"Button13", "RzGroup2", {"增加终端", "Add Slave"}, "rztbsht_slave2", true},
     {"btnTraffic", "RzGroup2", {"通信监视", "Traffic Monitor"}, "TabSheetTraffic", false},
     {"btnGateLog", "RzGroup2", {"网关日志", "Gateway Log"}, "TabSheetGateLog", false},
+    {"btnSite", "RzGroup2", {"站点", "Site"}, "TabSheetSite", false},
 };
 
 }  // namespace
@@ -61,7 +63,7 @@ std::span<const std::span<const ControlDef>> controlTables() {
       shellControls(),          basicPageControls(),    numbersPageControls(),      ioPageControls(),
       timersPageControls(),     cellularPageControls(), ethernetPageControls(),     serialPageControls(),
       secondSetsPageControls(), terminalPageControls(), terminalListPageControls(), recordPagesControls(),
-      firstGenPagesControls(),  monitorPageControls(),  gateLogPageControls(),
+      firstGenPagesControls(),  monitorPageControls(),  gateLogPageControls(),      sitePageControls(),
   };
   return tables;
 }

@@ -103,5 +103,6 @@ std::span<const ControlDef> recordPagesControls();       // TabSheet11, rztbsht_
 std::span<const ControlDef> firstGenPagesControls();     // TabSheet9, TabSheet10, TabSheet12
 std::span<const ControlDef> monitorPageControls();       // TabSheetTraffic
 std::span<const ControlDef> gateLogPageControls();       // TabSheetGateLog
+std::span<const ControlDef> sitePageControls();          // TabSheetSite
 
 }  // namespace gx::ui

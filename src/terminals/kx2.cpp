@@ -39,20 +39,18 @@ int16_t limitTenths(const QVariant& cell) {
 
 }  // namespace
 
-Record PackRecord(const FieldAccess& fields, const QString& intervalRefused) {
+Record PackRecordCells(const RecordCells& cells, const QString& intervalRefused) {
   Record r{};
-  const QString grid = QString::fromLatin1(kPageGrid);
-
   // Only a whole number of minutes that fits the byte is sent: 300 would
   // otherwise arrive as 44.
-  const QString interval = fields.text(QString::fromLatin1(kIntervalCombo));
   bool ok = false;
-  const int minutes = interval.trimmed().toInt(&ok, 10);
-  if (!ok || minutes < 0 || minutes > 255) throw params::ConversionError(intervalRefused.arg(interval));
+  const int minutes = cells.interval.trimmed().toInt(&ok, 10);
+  if (!ok || minutes < 0 || minutes > 255) throw params::ConversionError(intervalRefused.arg(cells.interval));
   r[0] = uint8_t(minutes);
 
-  for (const RecordField& f : kRecordFields) {
-    const QVariant cell = fields.cell(grid, f.row, QString::fromLatin1(f.pageColumn));
+  for (size_t i = 0; i < kRecordFields.size(); ++i) {
+    const RecordField& f = kRecordFields[i];
+    const QVariant& cell = cells.fields[i];
     if (f.kind == FieldKind::Tenths) {
       const int16_t v = limitTenths(cell);
       r[f.offset] = uint8_t(v & 0xFF);
@@ -66,9 +64,28 @@ Record PackRecord(const FieldAccess& fields, const QString& intervalRefused) {
 
   uint8_t recovery = 0;
   for (int row = 0; row < 2; ++row)
-    if (fields.cell(grid, row, QString::fromLatin1(kRecoveryColumn)).toBool()) recovery |= uint8_t(1 << row);
+    if (cells.recovery[size_t(row)]) recovery |= uint8_t(1 << row);
   r[1] = recovery;
   return r;
+}
+
+RecordCells RecordAsCells(const Record& record) {
+  RecordCells c;
+  c.interval = QString::number(record[0]);
+  for (size_t i = 0; i < kRecordFields.size(); ++i) c.fields[i] = fieldText(record, kRecordFields[i]);
+  for (int row = 0; row < 2; ++row) c.recovery[size_t(row)] = bool(record[1] & (1 << row));
+  return c;
+}
+
+Record PackRecord(const FieldAccess& fields, const QString& intervalRefused) {
+  const QString grid = QString::fromLatin1(kPageGrid);
+  RecordCells cells;
+  cells.interval = fields.text(QString::fromLatin1(kIntervalCombo));
+  for (size_t i = 0; i < kRecordFields.size(); ++i)
+    cells.fields[i] = fields.cell(grid, kRecordFields[i].row, QString::fromLatin1(kRecordFields[i].pageColumn));
+  for (int row = 0; row < 2; ++row)
+    cells.recovery[size_t(row)] = fields.cell(grid, row, QString::fromLatin1(kRecoveryColumn)).toBool();
+  return PackRecordCells(cells, intervalRefused);
 }
 
 void ShowRecordOnPage(FieldAccess& fields, const Record& record) {

@@ -4,6 +4,7 @@
 // terminal number 1 to 100, the read of all terminals into the terminal list,
 // and what the terminal pages' buttons do with them.
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -74,9 +75,19 @@ inline constexpr const char* kListGrid = "testview_congji2";
 inline constexpr const char* kListInterval = "tvcol_TranMinute";
 inline constexpr std::array<const char*, 2> kListRecovery{"tvcol_attrib0", "tvcol_attrib1"};
 
-// The add page's KX-TH fields as a record. Throws params::ConversionError on
-// a limit that is no number or does not fit 16 bits in tenths, and on an
-// upload interval that is not a whole number 0 to 255 (message from captions).
+// A KX-TH record as the values a user edits: the upload interval, the cells
+// of kRecordFields in their order, and the two recovery boxes.
+struct RecordCells {
+  QString interval;
+  std::array<QVariant, kRecordFields.size()> fields;
+  std::array<bool, 2> recovery{};
+};
+// The cells as a record. Throws params::ConversionError on a limit that is no
+// number or does not fit 16 bits in tenths, and on an upload interval that is
+// not a whole number 0 to 255 (message from captions).
+[[nodiscard]] Record PackRecordCells(const RecordCells& cells, const QString& intervalRefused);
+[[nodiscard]] RecordCells RecordAsCells(const Record& record);
+// The add page's KX-TH fields as a record, by the same rules.
 [[nodiscard]] Record PackRecord(const FieldAccess& fields, const QString& intervalRefused);
 // A record onto the add page: interval, texts, limits, recovery boxes.
 void ShowRecordOnPage(FieldAccess& fields, const Record& record);

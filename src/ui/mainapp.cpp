@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "app/instances.h"
+#include "base/helddialogs.h"
 #include "engine/commform.h"
 #include "link/opencom.h"
 #include "params/safewrite.h"
@@ -17,8 +18,9 @@
 namespace gx {
 
 MainApp::MainApp(const Platform& p) {
+  dialogs_ = std::make_unique<HeldDialogs>(&p.dialogs);
   form1_ = std::make_unique<TForm1>(captions_, p.languageName);
-  comm_ = std::make_unique<CommForm>(form1_->fields(), p.dialogs, captions_, p.clock, p.line);
+  comm_ = std::make_unique<CommForm>(form1_->fields(), *dialogs_, captions_, p.clock, p.line);
   app::CreateCommandObjects(*comm_);
   comm_->recorder = p.recorder;
   form2_ = std::make_unique<TForm2>(*comm_);
@@ -38,6 +40,7 @@ MainApp::MainApp(const Platform& p) {
   ui::wireFirstGenCommands(*form1_, *comm_);
   ui::wireTrafficMonitor(*form1_, *comm_);
   ui::wireGatewayLogPage(*form1_, *comm_, *safeWriter_, p.prefs ? *p.prefs : runPrefs_, p.gatewayLog);
+  ui::wireSitePage(*form1_, *comm_, *dialogs_);
   ui::wireKeyboard(*form1_, *comm_);
   if (p.prefs) comm_->UsePrefs(p.prefs);
 }

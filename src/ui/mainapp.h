@@ -20,6 +20,7 @@ class TForm1;
 class TForm2;
 class UserPrefs;
 class OperationRecorder;
+class HeldDialogs;
 namespace params {
 class SafeWriter;
 }
@@ -52,6 +53,7 @@ class MainApp {
 
  private:
   Captions captions_;
+  std::unique_ptr<HeldDialogs> dialogs_;  // the platform's, held back while a site job runs
   std::unique_ptr<TForm1> form1_;
   std::unique_ptr<CommForm> comm_;
   std::unique_ptr<TForm2> form2_;

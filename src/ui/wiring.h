@@ -10,6 +10,7 @@ class TForm1;
 class CommForm;
 class Captions;
 class UserPrefs;
+class HeldDialogs;
 namespace params {
 class SafeWriter;
 }
@@ -67,6 +68,9 @@ using GatewayLogSource = std::function<gatelog::GatewayLog*()>;
 // (a safe write through writer, with the user's steps and the question always on).
 void wireGatewayLogPage(TForm1& form, CommForm& comm, params::SafeWriter& writer, UserPrefs& prefs,
                         GatewayLogSource source);
+// The site page: a whole installation read, opened, saved, compared, written
+// and reported; its sequences hold the engine's boxes back through held.
+void wireSitePage(TForm1& form, CommForm& comm, HeldDialogs& held);
 // Shortcuts of the toolbar commands and their tooltips, names for screen
 // readers, the port list made afresh when its drop-down opens.
 void wireKeyboard(TForm1& form, CommForm& comm);

@@ -765,6 +765,27 @@ std::span<const Runner::Verb> Runner::verbs() {
       // ---- first-generation terminals
       {"sim-firstgen", "", "the simulator becomes a first-generation gateway with its demo register records",
        [](R& r, const Call&) { r.gateway_.loadFirstGenTerminals(); }},
+      {"sim-imei", "IMEI", "the IMEI the simulated gateway gives in its device information",
+       [](R& r, const Call& c) {
+         c.need(1);
+         r.gateway_.setImei(c.a[0].toLatin1());
+       }},
+      {"sim-replace", "IMEI",
+       "the cable moves to another simulated gateway: fresh from the factory, with this IMEI",
+       [](R& r, const Call& c) {
+         c.need(1);
+         sim::Gateway fresh;
+         fresh.send = r.gateway_.send;
+         fresh.now = r.gateway_.now;
+         fresh.setImei(c.a[0].toLatin1());
+         r.gateway_ = std::move(fresh);
+       }},
+      {"sim-refuse-writes", "ADDR|off",
+       "the simulated gateway refuses block writes that cover ADDR (nothing stored), or takes them all again",
+       [](R& r, const Call& c) {
+         c.need(1);
+         r.gateway_.refuseWritesAt(c.a[0] == QLatin1String("off") ? -1 : int64_t(addressArg(c.a[0])));
+       }},
       {"sim-password", "TEXT", "the simulator's device password",
        [](R& r, const Call& c) { r.gateway_.setPassword(codepage::fromUnicode(parseText(c.rest))); }},
       {"clock", "DATE TIME", "set the PC clock the program reads (yyyy-MM-dd hh:mm:ss)",

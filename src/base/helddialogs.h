@@ -1,0 +1,65 @@
+#pragma once
+// Dialogs that can hold their messages back. A sequence of many transfers
+// (a whole site) judges each step by the boxes the step showed and reports
+// once at its end: while `holding`, boxes, dialogs and errors are kept here
+// instead of shown. Questions and file dialogs always reach the target.
+// Without a target nothing is shown at all: every message is kept.
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "base/fields.h"
+
+namespace gx {
+
+class HeldDialogs : public Dialogs {
+ public:
+  enum class Kind : uint8_t { Box, Dialog, Error };
+  struct Message {
+    Kind kind;
+    QString text;
+    QString detail;
+  };
+
+  explicit HeldDialogs(Dialogs* target = nullptr) : target_(target) {}
+
+  void messageBox(const QString& t) override {
+    if (!keep({Kind::Box, t, {}})) target_->messageBox(t);
+  }
+  void messageDialog(const QString& t) override {
+    if (!keep({Kind::Dialog, t, {}})) target_->messageDialog(t);
+  }
+  void errorBox(const QString& t, const QString& detail) override {
+    if (!keep({Kind::Error, t, detail})) target_->errorBox(t, detail);
+  }
+  bool askYesNo(const QString& t) override { return target_ && target_->askYesNo(t); }
+  bool askOkCancel(const QString& t) override { return target_ && target_->askOkCancel(t); }
+  QString openFile(const QString& title, const QString& folder, const QString& filter) override {
+    return target_ ? target_->openFile(title, folder, filter) : QString();
+  }
+  QString saveFile(const QString& title, const QString& folder, const QString& filter) override {
+    return target_ ? target_->saveFile(title, folder, filter) : QString();
+  }
+  bool askTable(const QString& text, const QStringList& headers, const QList<QStringList>& rows) override {
+    return target_ ? target_->askTable(text, headers, rows) : askYesNo(tableText(text, headers, rows));
+  }
+  std::optional<QList<bool>> askChecks(const QString& title, const QStringList& captions,
+                                       const QList<bool>& states) override {
+    return target_ ? target_->askChecks(title, captions, states) : std::nullopt;
+  }
+
+  bool holding = false;  // with a target: keep the messages instead of showing them
+  std::vector<Message> messages;  // the ones kept, oldest first
+  std::function<void()> onShown;  // told of every message kept
+
+ private:
+  bool keep(Message m) {
+    if (target_ && !holding) return false;
+    messages.push_back(std::move(m));
+    if (onShown) onShown();
+    return true;
+  }
+  Dialogs* target_;
+};
+
+}  // namespace gx
