@@ -8,10 +8,16 @@ namespace gx::ui {
 namespace {
 constexpr const char* kPage = "TabSheetSite";
 constexpr ControlDef button(const char* name, uint8_t line, Texts caption) {
-  return {.name = name, .kind = Kind::Button, .parent = "grpSite", .line = line, .caption = caption, .inCaptionSet = true};
+  return {
+      .name = name, .kind = Kind::Button, .parent = "grpSite", .line = line, .caption = caption, .inCaptionSet = true};
 }
 const ControlDef kSite[] = {
-    {.name = "grpSite", .kind = Kind::Group, .parent = kPage, .line = 0, .caption = {"站点", "Site"}, .inCaptionSet = true},
+    {.name = "grpSite",
+     .kind = Kind::Group,
+     .parent = kPage,
+     .line = 0,
+     .caption = {"站点", "Site"},
+     .inCaptionSet = true},
     Label("lblSiteName", "grpSite", 0, {"站点名称:", "Site name:"}),
     {.name = "edtSiteName", .kind = Kind::Edit, .parent = "grpSite", .line = 0, .max = 60},
     Label("lblSiteInstaller", "grpSite", 0, {"安装人员:", "Installer:"}),
