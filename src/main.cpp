@@ -360,12 +360,14 @@ int main(int argc, char** argv) {
     static const Step kTerminal[] = {{"RzButton12", {"Success", "成功"}}};
     static const Step kPasswordAndRead[] = {{"btn51", {"Password correct", "密码正确"}},
                                             {"Button9", {"Success", "成功"}}};
+    static const Step kSite[] = {{"btnSiteRead", {"site read", "站点已读取"}}};
     const QString page = cli.value(pageOption);
     std::span<const Step> steps = kHistory;
     if (page == QStringLiteral("rztbsht_alarmRecord")) steps = kAlarms;
     if (page == QStringLiteral("TabSheet5")) steps = kTerminalList;
     if (page == QStringLiteral("rztbsht_slave2")) steps = kTerminal;
     if (page == QStringLiteral("TabSheetTraffic") || page == QStringLiteral("TabSheet1")) steps = kPasswordAndRead;
+    if (page == QStringLiteral("TabSheetSite")) steps = kSite;
     gx::FieldAccess& fields = main.form1().fields();
     fields.setText(QStringLiteral("cbb114"), QStringLiteral("SIM"));
     auto next = std::make_shared<size_t>(0);

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -454,6 +455,13 @@ void wireSitePage(TForm1& form, CommForm& comm, HeldDialogs& held) {
     fields.whenMade(QLatin1String(grid), [](QWidget* w) {
       if (auto* t = qobject_cast<QTableView*>(w)) t->horizontalHeader()->setStretchLastSection(true);
     });
+  // The terminal table gets most of the height, the differences the rest.
+  fields.whenMade(QStringLiteral("grpSiteChanges"), [](QWidget* w) {
+    if (auto* grid = qobject_cast<QGridLayout*>(w->parentWidget() ? w->parentWidget()->layout() : nullptr)) {
+      grid->setRowStretch(1, 3);
+      grid->setRowStretch(2, 1);
+    }
+  });
   for (const char* name : {"lblSiteState", "lblSiteGateway"})
     fields.whenMade(QLatin1String(name), [](QWidget* w) {
       if (auto* l = qobject_cast<QLabel*>(w)) l->setWordWrap(true);

@@ -33,7 +33,7 @@ const ControlDef kSite[] = {
     button("btnSiteWrite", 4, {"写入站点", "Write Site"}),
     button("btnSiteReport", 4, {"调试报告 (PDF)", "Commissioning Report (PDF)"}),
     // What the last operation is doing or how it ended.
-    {.name = "lblSiteState", .kind = Kind::Label, .parent = "grpSite", .line = 4, .span = 2},
+    {.name = "lblSiteState", .kind = Kind::Label, .parent = "grpSite", .line = 5, .span = 4},
 
     {.name = "grpSiteTerminals",
      .kind = Kind::Group,
