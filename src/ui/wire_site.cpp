@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "base/appfolders.h"
@@ -28,6 +29,7 @@
 #include "terminals/kx2.h"
 #include "ui/gridmodel.h"
 #include "ui/grids.h"
+#include "ui/historyseries.h"
 #include "ui/tform1.h"
 #include "ui/widgetfields.h"
 #include "ui/wiring.h"
@@ -379,7 +381,21 @@ void SitePage::report() {
                                               folder + QLatin1Char('/') + s->name + QStringLiteral(".pdf"),
                                               QStringLiteral("PDF (*.pdf);;All files (*)"));
   if (path.isEmpty()) return;
-  const report::ReportInput input{*s, comm_.clock.now(), verify_, {}};
+  report::ReportInput input{*s, comm_.clock.now(), verify_, {}};
+  // A chart for each terminal of the site whose history the history page holds.
+  const HistorySeries series = HistorySeries::fromGrid(comm_.fields);
+  for (const site::Terminal& t : s->terminals) {
+    const TerminalHistory* h = series.of(t.number);
+    if (!h) continue;
+    std::map<qint64, std::pair<std::optional<double>, std::optional<double>>> byTime;
+    for (const HistoryPoint& p : h->temperature) byTime[p.msecs].first = p.value;
+    for (const HistoryPoint& p : h->humidity) byTime[p.msecs].second = p.value;
+    QList<report::HistoryPoint> points;
+    for (const auto& [msecs, values] : byTime)
+      if (values.first && values.second)
+        points.push_back({QDateTime::fromMSecsSinceEpoch(msecs), *values.first, *values.second});
+    if (!points.isEmpty()) input.history[t.number] = points;
+  }
   if (const QString why = report::SaveReport(path, input, windowFieldLabels(), comm_.captions.lang()); !why.isEmpty()) {
     comm_.dialogs.errorBox(in("报告无法保存到 \"%1\": %2", "The report could not be saved to \"%1\": %2")
                                .arg(QDir::toNativeSeparators(path), why));
