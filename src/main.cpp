@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -234,6 +235,11 @@ int main(int argc, char** argv) {
       QStringLiteral("Read the shown record page (history by default) from a built-in simulated gateway, then take "
                      "the --screenshot (for pictures)."));
   cli.addOption(demoReadOption);
+  const QCommandLineOption demoWriteOption(
+      QStringLiteral("demo-write"),
+      QStringLiteral("After the demonstration read of the basic settings, change the device ID and description and "
+                     "write: the --screenshot shows the safe write's list of changes (the write is then declined)."));
+  cli.addOption(demoWriteOption);
   const QCommandLineOption sizeOption(
       QStringLiteral("size"),
       QStringLiteral("The window's size for the --screenshot, as WIDTHxHEIGHT (default 1240x760; at least 1024x700)."),
@@ -254,7 +260,8 @@ int main(int argc, char** argv) {
   cli.addOption(demoLogOption);
   cli.process(app);
 
-  const bool demoRead = cli.isSet(demoReadOption);
+  const bool demoWrite = cli.isSet(demoWriteOption);
+  const bool demoRead = cli.isSet(demoReadOption) || demoWrite;
   QSize pictureSize = gx::TForm1::kDefaultSize;
   if (cli.isSet(sizeOption)) {
     const QStringList wh = cli.value(sizeOption).split(QLatin1Char('x'));
@@ -366,7 +373,8 @@ int main(int argc, char** argv) {
     if (page == QStringLiteral("rztbsht_alarmRecord")) steps = kAlarms;
     if (page == QStringLiteral("TabSheet5")) steps = kTerminalList;
     if (page == QStringLiteral("rztbsht_slave2")) steps = kTerminal;
-    if (page == QStringLiteral("TabSheetTraffic") || page == QStringLiteral("TabSheet1")) steps = kPasswordAndRead;
+    if (page == QStringLiteral("TabSheetTraffic") || page == QStringLiteral("TabSheet1") || demoWrite)
+      steps = kPasswordAndRead;
     if (page == QStringLiteral("TabSheetSite")) steps = kSite;
     gx::FieldAccess& fields = main.form1().fields();
     fields.setText(QStringLiteral("cbb114"), QStringLiteral("SIM"));
@@ -392,6 +400,24 @@ int main(int argc, char** argv) {
       if (++*next < steps.size()) {
         // The next read after the message box has gone, as a user would start it.
         QTimer::singleShot(0, &app, [click, name = steps[*next].button] { click(name); });
+        return;
+      }
+      if (demoWrite) {
+        // The change list is pictured as the write shows it; the write is declined.
+        quiet.onTable = [&main, &cli, &screenshot](const QString& text, const QStringList& headers,
+                                                   const QList<QStringList>& rows) {
+          std::unique_ptr<QDialog> dialog = gx::QtDialogs::tableDialog(&main.form1(), text, headers, rows);
+          dialog->show();
+          const bool ok = !cli.isSet(screenshot) || dialog->grab().save(cli.value(screenshot));
+          QTimer::singleShot(0, qApp, [ok] { QApplication::exit(ok ? 0 : 1); });
+          return false;
+        };
+        quiet.onShown = nullptr;
+        QTimer::singleShot(0, &app, [&main, click] {
+          main.form1().fields().setText(QStringLiteral("RzEdit4"), QStringLiteral("4711"));
+          main.form1().fields().setText(QStringLiteral("RzEdit8"), QStringLiteral("south pump"));
+          click("Button7");
+        });
         return;
       }
       // After the message: the reader's last updates are painted first.

@@ -41,6 +41,7 @@ MainApp::MainApp(const Platform& p) {
   ui::wireTrafficMonitor(*form1_, *comm_);
   ui::wireGatewayLogPage(*form1_, *comm_, *safeWriter_, p.prefs ? *p.prefs : runPrefs_, p.gatewayLog);
   ui::wireSitePage(*form1_, *comm_, *dialogs_);
+  ui::wireQtTranslation(*form1_, captions_);
   ui::wireKeyboard(*form1_, *comm_);
   if (p.prefs) comm_->UsePrefs(p.prefs);
 }

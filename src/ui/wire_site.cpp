@@ -198,17 +198,13 @@ void SitePage::show(const site::Site& s) {
 }
 
 void SitePage::showGateway() {
-  QString text;
-  if (hasImage_) {
-    const QString imei = site_.identity.imei.isEmpty() ? in("(未识别)", "(unidentified)") : site_.identity.imei;
-    text =
-        in("网关: IMEI %1, %2 %3", "Gateway: IMEI %1, %2 %3").arg(imei, site_.identity.model, site_.identity.version);
-    if (site_.gatewayReadAt.isValid())
-      text += in(", 读取于 %1", ", read %1").arg(site_.gatewayReadAt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    if (!file_.isEmpty()) text += in(", 文件 %1", ", file %1").arg(QDir::toNativeSeparators(file_));
-  } else {
-    text = in("尚无站点: 从网关读取或打开站点文件", "No site yet: read one from the gateway or open a site file");
-  }
+  if (!hasImage_) return;  // the table's caption says there is none yet
+  const QString imei = site_.identity.imei.isEmpty() ? in("(未识别)", "(unidentified)") : site_.identity.imei;
+  QString text =
+      in("网关: IMEI %1, %2 %3", "Gateway: IMEI %1, %2 %3").arg(imei, site_.identity.model, site_.identity.version);
+  if (site_.gatewayReadAt.isValid())
+    text += in(", 读取于 %1", ", read %1").arg(site_.gatewayReadAt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+  if (!file_.isEmpty()) text += in(", 文件 %1", ", file %1").arg(QDir::toNativeSeparators(file_));
   WidgetFields::setCaption(form_.fields().find(QStringLiteral("lblSiteGateway")), text, nullptr);
 }
 
@@ -482,7 +478,6 @@ void wireSitePage(TForm1& form, CommForm& comm, HeldDialogs& held) {
     fields.whenMade(QLatin1String(name), [](QWidget* w) {
       if (auto* l = qobject_cast<QLabel*>(w)) l->setWordWrap(true);
     });
-  fields.whenMade(QStringLiteral("lblSiteGateway"), [page](QWidget*) { page->showGateway(); });
   onClick(form, "btnSiteRead", [page] { page->read(); });
   onClick(form, "btnSiteOpen", [page] { page->open(); });
   onClick(form, "btnSiteSave", [page] { page->save(); });
