@@ -25,6 +25,7 @@
 #include "base/codepage.h"
 #include "base/fields.h"
 #include "base/userprefs.h"
+#include "engine/commform.h"
 #include "gatelog/gatewaylog.h"
 #include "link/portlist.h"
 #include "link/serialline.h"
@@ -191,7 +192,6 @@ void ShowDemoComparison(gx::WidgetFields& fields) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gx::prefetchSystemPorts();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("gx90config"));
   QApplication::setApplicationDisplayName(QString());  // the window title is the tool's own
@@ -315,6 +315,9 @@ int main(int argc, char** argv) {
   }
   gx::MainApp::Platform platform{
       clock, dialogs, *line, gx::systemLanguageName(), remember ? &settings : nullptr, gatewayLog.get()};
+  // The ports are listed once the window stands on screen (the device walk
+  // takes a while); a picture shows them as the window starts.
+  platform.portsLater = !cli.isSet(screenshot) && !demoRead;
   if (gatewayLog) platform.gatewayLog = [log = gatewayLog.get()] { return &log->log(); };
   if (demoLog) platform.gatewayLog = [log = demoLog.get()] { return log; };
   gx::MainApp main(platform);
@@ -446,6 +449,8 @@ int main(int argc, char** argv) {
       // Then the pages made in turn after the first paint, as the program
       // does; then every page shown, as a user's clicks would show them, one
       // event each. The longest step says how long the window was unresponsive.
+      gx::listSystemPortsLater(&main.form1(),
+                               [&main](const QStringList& ports) { main.comm().ShowListedPorts(ports); });
       auto slowestMade = std::make_shared<std::pair<qint64, QString>>(0, QString());
       auto pages = std::make_shared<QStringList>();
       for (const gx::ui::PageDef& p : gx::ui::pageTable()) pages->append(QString::fromLatin1(p.name));
@@ -483,7 +488,11 @@ int main(int argc, char** argv) {
     });
   } else if (!cli.isSet(screenshot)) {
     // Every page is made, one a turn, once the window stands on screen.
-    new AfterFirstPaint(&main.form1(), [&main] { main.form1().MakePagesInTurn(); });
+    new AfterFirstPaint(&main.form1(), [&main] {
+      gx::listSystemPortsLater(&main.form1(),
+                               [&main](const QStringList& ports) { main.comm().ShowListedPorts(ports); });
+      main.form1().MakePagesInTurn();
+    });
   }
   return app.exec();
 }

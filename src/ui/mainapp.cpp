@@ -20,7 +20,7 @@ namespace gx {
 MainApp::MainApp(const Platform& p) {
   dialogs_ = std::make_unique<HeldDialogs>(&p.dialogs);
   form1_ = std::make_unique<TForm1>(captions_, p.languageName);
-  comm_ = std::make_unique<CommForm>(form1_->fields(), *dialogs_, captions_, p.clock, p.line);
+  comm_ = std::make_unique<CommForm>(form1_->fields(), *dialogs_, captions_, p.clock, p.line, !p.portsLater);
   app::CreateCommandObjects(*comm_);
   comm_->recorder = p.recorder;
   form2_ = std::make_unique<TForm2>(*comm_);

@@ -40,6 +40,10 @@ class MainApp {
     // The log the Gateway Log page reads, asked for when the page comes
     // forward (the first call may open it); none, or null: the page says the log is off.
     std::function<gatelog::GatewayLog*()> gatewayLog = nullptr;
+    // The system's ports are listed once the window is on screen, handed in
+    // through CommForm::ShowListedPorts; until then the port box shows the
+    // last port used (or its design text).
+    bool portsLater = false;
   };
   explicit MainApp(const Platform& platform);
   ~MainApp();
