@@ -6,6 +6,8 @@ foreach(program gx90config gx90sim gx90cli)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+# The history chart's library, loaded by the window from ../lib/gx90config.
+install(TARGETS gx90_chart LIBRARY DESTINATION lib/gx90config)
 install(PROGRAMS packaging/gx90config-training DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/gx90config.desktop packaging/gx90config-training.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

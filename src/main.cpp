@@ -34,7 +34,6 @@
 #include "sim/simline.h"
 #include "tables/fieldlabels.h"
 #include "tables/tables.h"
-#include "ui/historychart.h"
 #include "ui/mainapp.h"
 #include "ui/qtdialogs.h"
 #include "ui/tform1.h"
@@ -351,7 +350,10 @@ int main(int argc, char** argv) {
   if (cli.isSet(screenshot)) main.form1().resize(pictureSize);
   main.form1().show();
   QWidget* shot = &main.form1();
-  if (cli.isSet(chartOption)) shot = gx::ui::ShowHistoryChart(main.form1(), main.captions());
+  if (cli.isSet(chartOption)) {
+    shot = gx::ui::ShowHistoryChart(main.form1(), main.captions(), &dialogs);
+    if (!shot) return 1;
+  }
   auto takeShot = [shot, &cli, &screenshot] {
     const bool ok = shot->grab().save(cli.value(screenshot));
     QApplication::exit(ok ? 0 : 1);

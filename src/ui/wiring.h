@@ -5,12 +5,15 @@
 #include <functional>
 #include <span>
 
+class QDialog;
+
 namespace gx {
 class TForm1;
 class CommForm;
 class Captions;
 class UserPrefs;
 class HeldDialogs;
+class Dialogs;
 namespace params {
 class SafeWriter;
 }
@@ -20,8 +23,6 @@ class GatewayLog;
 }  // namespace gx
 
 namespace gx::ui {
-
-class HistoryChart;
 
 // A button and what a click on it does.
 struct CommandButton {
@@ -45,7 +46,8 @@ void wireProfileCommands(TForm1& form, CommForm& comm);
 // The history chart behind btnHistoryChart.
 void wireHistoryChart(TForm1& form, CommForm& comm);
 // Opens the chart over the window, or brings the open one forward read afresh.
-HistoryChart* ShowHistoryChart(TForm1& form, const Captions& captions);
+// Null, after saying why through dialogs when given, when the chart's library cannot be loaded.
+QDialog* ShowHistoryChart(TForm1& form, const Captions& captions, Dialogs* dialogs = nullptr);
 // Exporting the record grids as CSV files.
 void wireExportCommands(TForm1& form, CommForm& comm);
 // The history and alarm pages: read, stop, clear the view, erase the gateway's records.

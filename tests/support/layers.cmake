@@ -26,6 +26,8 @@ set(rank_tables 7)
 set(rank_report 8)
 set(rank_ui 9)
 set(rank_cli 9)
+# The history chart: a library the window loads by name, never includes.
+set(rank_chart 9)
 # The simulator plays the device: it stands on base and link alone.
 set(allowed_sim base link)
 set(core_folders base link codec engine params records terminals profiles gatelog site app tables sim cli)

@@ -8,13 +8,13 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "chart/historychart.h"
 #include "support/apprig.h"
 #include "ui/gridroles.h"
-#include "ui/historychart.h"
 #include "ui/tform1.h"
 
 using namespace gx;
-using ui::HistoryChart;
+using chart::HistoryChart;
 
 namespace {
 const QString kGrid = QStringLiteral("cxgrdtb_HistryRecord");

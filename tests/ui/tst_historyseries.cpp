@@ -2,12 +2,12 @@
 #include <QLocale>
 #include <QTest>
 
+#include "records/historyseries.h"
 #include "support/memoryfields.h"
-#include "ui/historyseries.h"
 
 using namespace gx;
-using ui::HistoryPoint;
-using ui::HistorySeries;
+using gx::HistoryPoint;
+using gx::HistorySeries;
 
 namespace {
 const QString kGrid = QStringLiteral("cxgrdtb_HistryRecord");
@@ -34,7 +34,7 @@ QString points(const std::vector<HistoryPoint>& ps) {
 QString render(const HistorySeries& s) {
   QStringList out;
   for (const int t : s.terminals()) {
-    const ui::TerminalHistory* h = s.of(t);
+    const TerminalHistory* h = s.of(t);
     out << QStringLiteral("%1 T[%2] H[%3]").arg(t).arg(points(h->temperature), points(h->humidity));
   }
   if (s.unreadableRows()) out << QStringLiteral("unreadable %1").arg(s.unreadableRows());

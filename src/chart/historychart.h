@@ -2,10 +2,14 @@
 // A chart of temperature and humidity over time for one terminal at a time,
 // drawn from the history grid. It only reads the grid: Refresh takes in what
 // a read has added since the chart was opened.
+//
+// Qt Charts (with the OpenGL libraries it needs) takes tens of milliseconds to
+// load: the chart is a library of its own that the window loads when the
+// chart is first asked for (gx90_make_history_chart below), never at start-up.
 #include <QDialog>
 
 #include "base/captionset.h"
-#include "ui/historyseries.h"
+#include "records/historyseries.h"
 
 class QComboBox;
 class QLabel;
@@ -20,7 +24,7 @@ namespace gx {
 class FieldAccess;
 }
 
-namespace gx::ui {
+namespace gx::chart {
 
 class HistoryChart : public QDialog {
   Q_OBJECT
@@ -28,9 +32,9 @@ class HistoryChart : public QDialog {
   HistoryChart(const FieldAccess& fields, const Captions& captions, QWidget* parent = nullptr);
 
   // Reads the grid again; the terminal shown stays chosen while it has records.
-  void reload();
+  Q_INVOKABLE void reload();
   // Texts of the language in force.
-  void applyCaptions();
+  Q_INVOKABLE void applyCaptions();
   // The terminal shown, or -1 when the grid has nothing to draw.
   [[nodiscard]] int terminal() const;
   void showTerminal(int terminal);
@@ -58,4 +62,9 @@ class HistoryChart : public QDialog {
   QValueAxis* humidityAxis_ = nullptr;
 };
 
-}  // namespace gx::ui
+}  // namespace gx::chart
+
+// The library's one entry, found by name by the window: a new chart over the
+// grid, a dialog of parent that deletes itself when closed.
+extern "C" Q_DECL_EXPORT QDialog* gx90_make_history_chart(const gx::FieldAccess& fields, const gx::Captions& captions,
+                                                          QWidget* parent);

@@ -1,4 +1,4 @@
-#include "ui/historyseries.h"
+#include "records/historyseries.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -8,7 +8,7 @@
 #include "base/fields.h"
 #include "records/recordgrids.h"
 
-namespace gx::ui {
+namespace gx {
 
 namespace {
 const QString kGrid = QLatin1String(records::kHistoryGrid.grid);
@@ -97,4 +97,4 @@ const TerminalHistory* HistorySeries::of(int terminal) const {
   return it == byTerminal_.end() ? nullptr : &it->second;
 }
 
-}  // namespace gx::ui
+}  // namespace gx

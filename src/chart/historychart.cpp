@@ -1,4 +1,4 @@
-#include "ui/historychart.h"
+#include "chart/historychart.h"
 
 #include <QChart>
 #include <QChartView>
@@ -16,7 +16,7 @@
 
 #include "base/fields.h"
 
-namespace gx::ui {
+namespace gx::chart {
 
 namespace {
 
@@ -247,4 +247,9 @@ void HistoryChart::resetZoom() {
   humidityAxis_->applyNiceNumbers();
 }
 
-}  // namespace gx::ui
+}  // namespace gx::chart
+
+extern "C" Q_DECL_EXPORT QDialog* gx90_make_history_chart(const gx::FieldAccess& fields, const gx::Captions& captions,
+                                                          QWidget* parent) {
+  return new gx::chart::HistoryChart(fields, captions, parent);
+}

@@ -10,10 +10,8 @@
 #include <vector>
 
 namespace gx {
-class FieldAccess;
-}
 
-namespace gx::ui {
+class FieldAccess;
 
 struct HistoryPoint {
   qint64 msecs;  // local time of the record, milliseconds since the epoch
@@ -46,4 +44,4 @@ class HistorySeries {
   int unreadable_ = 0;
 };
 
-}  // namespace gx::ui
+}  // namespace gx
