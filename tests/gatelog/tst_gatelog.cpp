@@ -13,7 +13,9 @@
 #include <QUuid>
 #include <functional>
 
+#include "base/virtualclock.h"
 #include "gatelog/gatewaylog.h"
+#include "gatelog/teampush.h"
 #include "tables/fieldlabels.h"
 
 using namespace gx;
@@ -512,6 +514,69 @@ class TstGateLog : public QObject {
     const PushResult third = local.push(server);
     QVERIFY(third.ok);
     QCOMPARE(third.sent + third.already, 0);
+  }
+
+  // A station pushing by itself to the team's server, as the window does after its operations: a server
+  // that is not there yet is said once and tried again later; a connection the server dropped between two
+  // pushes is made again without a word; every record arrives once.
+  void teamPushToServer() {
+    const QString pg = qEnvironmentVariable("GX90_PG_TEST");
+    if (pg.isEmpty()) QSKIP(kNoServer);
+    const QString name = QStringLiteral("t%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    const QString where = pg + QStringLiteral(" dbname=") + name;
+    const QString localFile = freshFile();
+    GatewayLog local;
+    openLog(local, localFile);
+    VirtualClock clock;
+    TeamPush push(clock, TeamPush::Between(localFile, where, nullptr));
+    QStringList told;
+    push.tell = [&told](const QString& word) { told << word; };
+    const auto operation = [&](int n) {
+      for (int i = 0; i < n; ++i)
+        local.record(report(Operation::Read, QStringLiteral("86%1").arg(i % 7), imageWith(i, "t")));
+      push.recorded();
+    };
+    // Up to the next push's start, then until its result is taken.
+    const auto nextPush = [&](int withinMs) {
+      const int pushes = push.pushes();
+      for (int ms = 0; ms < withinMs && push.pushes() == pushes; ms += TeamPush::kPollMs)
+        clock.advanceMs(TeamPush::kPollMs);
+      QCOMPARE(push.pushes(), pushes + 1);
+      push.waitForPush();
+      clock.advanceMs(TeamPush::kPollMs);
+    };
+
+    operation(3);
+    nextPush(TeamPush::kSettleMs);
+    QVERIFY(push.failing());
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(name), qPrintable(told[0]));  // the server's own word: no such database
+    operation(5);
+    QCOMPARE(runSql(pg + QStringLiteral(" dbname=postgres"), {QStringLiteral("CREATE DATABASE %1").arg(name)}),
+             QString());
+    nextPush(TeamPush::kRetryMs + TeamPush::kPollMs);
+    QVERIFY2(push.last().ok, qPrintable(push.last().error));
+    QCOMPARE(push.last().sent, 8);
+    QCOMPARE(told.size(), 2);
+    QVERIFY(!push.failing());
+
+    // The server drops the pusher's connection between two pushes.
+    QCOMPARE(runSql(where, {QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                                           "current_database() AND pid <> pg_backend_pid()")}),
+             QString());
+    operation(4);
+    nextPush(TeamPush::kSettleMs);
+    QVERIFY2(push.last().ok, qPrintable(push.last().error));
+    QCOMPARE(push.last().sent, 4);
+    QCOMPARE(told.size(), 2);
+
+    GatewayLog server;
+    openLog(server, where);
+    QCOMPARE(server.count(), 12);
+    QCOMPARE(local.unpushed(where), 0);
+    int counted = 0;
+    for (const GatewaySummary& g : server.gateways()) counted += g.records;
+    QCOMPARE(counted, 12);
   }
 
   void twoStationsAtOnce_data() { backends(); }
