@@ -8,3 +8,5 @@ set_tests_properties(tst_gatelog_pg PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offs
 # When a station pushes to its team server by itself, on virtual time, and the window doing it.
 gx_test(tst_teampush gatelog/tst_teampush.cpp)
 set_tests_properties(tst_teampush PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/teampush-data")
+# No device password anywhere the log keeps, after the window changed one.
+gx_test(tst_logsecrets gatelog/tst_logsecrets.cpp)
