@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/answeringdialogs.h"
 #include "base/virtualclock.h"
 #include "figures.h"
 #include "gatelog/gatewaylog.h"
@@ -51,17 +52,6 @@ std::vector<double> timed(int runs, Fn fn) {
   }
   return out;
 }
-
-class QuietDialogs final : public Dialogs {
- public:
-  void messageBox(const QString&) override {}
-  void messageDialog(const QString&) override {}
-  void errorBox(const QString&, const QString&) override {}
-  bool askYesNo(const QString&) override { return false; }
-  bool askOkCancel(const QString&) override { return false; }
-  QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 // Prints one figure as its median and its ratio to the goal, and keeps the ratio.
 void report(bench::Figures& figures, const char* name, const char* what, const std::vector<double>& ms, double goalMs) {
@@ -138,7 +128,7 @@ int main(int argc, char** argv) {
   // The window's page on the same log: brought forward from another page, it lists every gateway; a gateway
   // picked there fills the timeline. Each run ends when the window has handled what the change posted.
   VirtualClock clock;
-  QuietDialogs dialogs;
+  AnsweringDialogs dialogs;  // nothing on the page asks; nothing may wait
   sim::SimLine line(clock, nullptr);
   MainApp::Platform platform{clock, dialogs, line, QStringLiteral("English (United States)")};
   platform.gatewayLog = [&log] { return &log; };
