@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -24,6 +25,7 @@
 #include "base/codepage.h"
 #include "base/fields.h"
 #include "base/userprefs.h"
+#include "engine/commform.h"
 #include "gatelog/gatewaylog.h"
 #include "link/portlist.h"
 #include "link/serialline.h"
@@ -190,7 +192,6 @@ void ShowDemoComparison(gx::WidgetFields& fields) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gx::prefetchSystemPorts();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("gx90config"));
   QApplication::setApplicationDisplayName(QString());  // the window title is the tool's own
@@ -234,6 +235,11 @@ int main(int argc, char** argv) {
       QStringLiteral("Read the shown record page (history by default) from a built-in simulated gateway, then take "
                      "the --screenshot (for pictures)."));
   cli.addOption(demoReadOption);
+  const QCommandLineOption demoWriteOption(
+      QStringLiteral("demo-write"),
+      QStringLiteral("After the demonstration read of the basic settings, change the device ID and description and "
+                     "write: the --screenshot shows the safe write's list of changes (the write is then declined)."));
+  cli.addOption(demoWriteOption);
   const QCommandLineOption sizeOption(
       QStringLiteral("size"),
       QStringLiteral("The window's size for the --screenshot, as WIDTHxHEIGHT (default 1240x760; at least 1024x700)."),
@@ -260,7 +266,8 @@ int main(int argc, char** argv) {
   cli.addOption(demoLogOption);
   cli.process(app);
 
-  const bool demoRead = cli.isSet(demoReadOption);
+  const bool demoWrite = cli.isSet(demoWriteOption);
+  const bool demoRead = cli.isSet(demoReadOption) || demoWrite;
   QSize pictureSize = gx::TForm1::kDefaultSize;
   if (cli.isSet(sizeOption)) {
     const QStringList wh = cli.value(sizeOption).split(QLatin1Char('x'));
@@ -316,6 +323,9 @@ int main(int argc, char** argv) {
   }
   gx::MainApp::Platform platform{
       clock, dialogs, *line, gx::systemLanguageName(), remember ? &settings : nullptr, gatewayLog.get()};
+  // The ports are listed once the window stands on screen (the device walk
+  // takes a while); a picture shows them as the window starts.
+  platform.portsLater = !cli.isSet(screenshot) && !demoRead;
   if (gatewayLog) {
     platform.gatewayLog = [log = gatewayLog.get()] { return &log->log(); };
     platform.teamPush = gatewayLog->teamPush();
@@ -371,12 +381,15 @@ int main(int argc, char** argv) {
     static const Step kTerminal[] = {{"RzButton12", {"Success", "成功"}}};
     static const Step kPasswordAndRead[] = {{"btn51", {"Password correct", "密码正确"}},
                                             {"Button9", {"Success", "成功"}}};
+    static const Step kSite[] = {{"btnSiteRead", {"site read", "站点已读取"}}};
     const QString page = cli.value(pageOption);
     std::span<const Step> steps = kHistory;
     if (page == QStringLiteral("rztbsht_alarmRecord")) steps = kAlarms;
     if (page == QStringLiteral("TabSheet5")) steps = kTerminalList;
     if (page == QStringLiteral("rztbsht_slave2")) steps = kTerminal;
-    if (page == QStringLiteral("TabSheetTraffic") || page == QStringLiteral("TabSheet1")) steps = kPasswordAndRead;
+    if (page == QStringLiteral("TabSheetTraffic") || page == QStringLiteral("TabSheet1") || demoWrite)
+      steps = kPasswordAndRead;
+    if (page == QStringLiteral("TabSheetSite")) steps = kSite;
     gx::FieldAccess& fields = main.form1().fields();
     fields.setText(QStringLiteral("cbb114"), QStringLiteral("SIM"));
     auto next = std::make_shared<size_t>(0);
@@ -401,6 +414,24 @@ int main(int argc, char** argv) {
       if (++*next < steps.size()) {
         // The next read after the message box has gone, as a user would start it.
         QTimer::singleShot(0, &app, [click, name = steps[*next].button] { click(name); });
+        return;
+      }
+      if (demoWrite) {
+        // The change list is pictured as the write shows it; the write is declined.
+        quiet.onTable = [&main, &cli, &screenshot](const QString& text, const QStringList& headers,
+                                                   const QList<QStringList>& rows) {
+          std::unique_ptr<QDialog> dialog = gx::QtDialogs::tableDialog(&main.form1(), text, headers, rows);
+          dialog->show();
+          const bool ok = !cli.isSet(screenshot) || dialog->grab().save(cli.value(screenshot));
+          QTimer::singleShot(0, qApp, [ok] { QApplication::exit(ok ? 0 : 1); });
+          return false;
+        };
+        quiet.onShown = nullptr;
+        QTimer::singleShot(0, &app, [&main, click] {
+          main.form1().fields().setText(QStringLiteral("RzEdit4"), QStringLiteral("4711"));
+          main.form1().fields().setText(QStringLiteral("RzEdit8"), QStringLiteral("south pump"));
+          click("Button7");
+        });
         return;
       }
       // After the message: the reader's last updates are painted first.
@@ -429,6 +460,8 @@ int main(int argc, char** argv) {
       // Then the pages made in turn after the first paint, as the program
       // does; then every page shown, as a user's clicks would show them, one
       // event each. The longest step says how long the window was unresponsive.
+      gx::listSystemPortsLater(&main.form1(),
+                               [&main](const QStringList& ports) { main.comm().ShowListedPorts(ports); });
       auto slowestMade = std::make_shared<std::pair<qint64, QString>>(0, QString());
       auto pages = std::make_shared<QStringList>();
       for (const gx::ui::PageDef& p : gx::ui::pageTable()) pages->append(QString::fromLatin1(p.name));
@@ -466,7 +499,11 @@ int main(int argc, char** argv) {
     });
   } else if (!cli.isSet(screenshot)) {
     // Every page is made, one a turn, once the window stands on screen.
-    new AfterFirstPaint(&main.form1(), [&main] { main.form1().MakePagesInTurn(); });
+    new AfterFirstPaint(&main.form1(), [&main] {
+      gx::listSystemPortsLater(&main.form1(),
+                               [&main](const QStringList& ports) { main.comm().ShowListedPorts(ports); });
+      main.form1().MakePagesInTurn();
+    });
   }
   return app.exec();
 }

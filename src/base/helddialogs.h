@@ -48,7 +48,7 @@ class HeldDialogs : public Dialogs {
     return target_ ? target_->askChecks(title, captions, states) : std::nullopt;
   }
 
-  bool holding = false;  // with a target: keep the messages instead of showing them
+  bool holding = false;           // with a target: keep the messages instead of showing them
   std::vector<Message> messages;  // the ones kept, oldest first
   std::function<void()> onShown;  // told of every message kept
 

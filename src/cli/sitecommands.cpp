@@ -36,8 +36,11 @@ site::JobOutcome Session::runSiteJob(const std::function<void(site::SiteJob&)>& 
   std::optional<site::JobOutcome> result;
   job.finished = [&result](const site::JobOutcome& o) { result = o; };
   start(job);
-  if (!wait_([&result] { return result.has_value(); }, kSiteLimitMs) || !result)
-    return {false, tr("站点: 没有结束", "site: did not end"), {}, {}, {}, {}, true};
+  if (!wait_([&result] { return result.has_value(); }, kSiteLimitMs) || !result) {
+    site::JobOutcome stuck;
+    stuck.message = tr("站点: 没有结束", "site: did not end");
+    return stuck;
+  }
   return *result;
 }
 

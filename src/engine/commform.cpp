@@ -65,7 +65,7 @@ class DeadlineTimer final : public Timer {
 
 }  // namespace
 
-CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLine& line)
+CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLine& line, bool listPorts)
     : fields(f), dialogs(d), captions(c), clock(clk), showinf(f), traffic(clk), monitor_(f, clk) {
   auto responseTimeout = std::make_unique<DeadlineTimer>(clock.createTimer(2000, false), clock);
   DeadlineTimer* deadline = responseTimeout.get();
@@ -102,7 +102,7 @@ CommForm::CommForm(FieldAccess& f, Dialogs& d, Captions& c, Clock& clk, SerialLi
   line.onBytes = [this](const QByteArray& bytes) { onBytes(bytes); };
 
   portView_->endTransfers = [this] { return EndTransfersOnPortLoss(); };
-  portView_->ListPorts();
+  if (listPorts) portView_->ListPorts();
 }
 
 CommForm::~CommForm() = default;
@@ -197,6 +197,8 @@ void CommForm::Record(const OperationReport& report) {
 QString CommForm::portName() const { return fields.text(QStringLiteral("cbb114")); }
 
 void CommForm::RescanPorts() { portView_->RescanPorts(); }
+
+void CommForm::ShowListedPorts(const QStringList& ports) { portView_->ShowListedPorts(ports); }
 
 void CommForm::UsePrefs(UserPrefs* prefs) { portView_->UsePrefs(prefs); }
 

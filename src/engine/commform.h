@@ -34,7 +34,9 @@ class UserPrefs;
 
 class CommForm {
  public:
-  CommForm(FieldAccess& fields, Dialogs& dialogs, Captions& captions, Clock& clock, SerialLine& line);
+  // listPorts: the system's ports are listed now; otherwise they come later through ShowListedPorts.
+  CommForm(FieldAccess& fields, Dialogs& dialogs, Captions& captions, Clock& clock, SerialLine& line,
+           bool listPorts = true);
   ~CommForm();
   CommForm(const CommForm&) = delete;
   CommForm& operator=(const CommForm&) = delete;
@@ -93,6 +95,8 @@ class CommForm {
   void TogglePort();
   // The port drop-down opens: the system's ports are listed again.
   void RescanPorts();
+  // The system's ports, listed after the window was shown.
+  void ShowListedPorts(const QStringList& ports);
   // Remember the last port opened there, and offer it first.
   void UsePrefs(UserPrefs* prefs);
 

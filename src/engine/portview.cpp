@@ -44,7 +44,12 @@ void ShowConnectionPane(FieldAccess& fields, const Captions& captions, bool open
 
 PortView::PortView(topencom& port, FieldAccess& fields, Dialogs& dialogs, const Captions& captions,
                    std::function<void(const QString&)> setEdt2)
-    : port_(port), fields_(fields), dialogs_(dialogs), captions_(captions), setEdt2_(std::move(setEdt2)) {
+    : port_(port),
+      fields_(fields),
+      dialogs_(dialogs),
+      captions_(captions),
+      setEdt2_(std::move(setEdt2)),
+      programText_(fields.text(QStringLiteral("cbb114"))) {
   port_.opened = [this] {
     if (prefs_) prefs_->setText(QLatin1String(kLastPortKey), port_.portName());
     ShowPortState();
@@ -82,16 +87,30 @@ QStringList offered(QStringList ports, const UserPrefs* prefs) {
 }
 }  // namespace
 
-void PortView::ListPorts() {
-  ports_ = port_.ListPorts();
+void PortView::ListPorts() { ShowListedPorts(port_.ListPorts()); }
+
+void PortView::ShowListedPorts(const QStringList& listed) {
+  const QString name = QStringLiteral("cbb114");
+  const QString shown = fields_.text(name);
+  const bool ownChoice = shown != programText_;
+  ports_ = listed;
   const QStringList ports = offered(ports_, prefs_);
-  if (!ports.isEmpty()) fields_.setItems(QStringLiteral("cbb114"), ports, 0);
+  if (ports.isEmpty()) return;
+  if (!ownChoice) {
+    fields_.setItems(name, ports, 0);
+    programText_ = ports.front();
+    return;
+  }
+  fields_.setItems(name, ports, int(ports.indexOf(shown)));
+  fields_.setText(name, shown);
 }
 
 void PortView::UsePrefs(UserPrefs* prefs) {
   prefs_ = prefs;
   const QStringList ports = offered(ports_, prefs_);
-  if (!ports.isEmpty()) fields_.setItems(QStringLiteral("cbb114"), ports, 0);
+  if (ports.isEmpty()) return;
+  fields_.setItems(QStringLiteral("cbb114"), ports, 0);
+  programText_ = ports.front();
 }
 
 void PortView::RescanPorts() {

@@ -26,6 +26,10 @@ class PortView {
   // Fills cbb114 with the system's ports and selects the first; the last
   // port opened (when remembered) comes first.
   void ListPorts();
+  // The same with ports listed elsewhere (in the background after start);
+  // a port the box shows by now that is not the one offered first (named on
+  // the command line, typed) stays shown.
+  void ShowListedPorts(const QStringList& ports);
   // Where the last port opened is remembered; the list shown is put in order again.
   void UsePrefs(UserPrefs* prefs);
   // Lists the ports again (the drop-down is opening), keeping what the box shows.
@@ -45,7 +49,8 @@ class PortView {
   const Captions& captions_;
   std::function<void(const QString&)> setEdt2_;
   UserPrefs* prefs_ = nullptr;
-  QStringList ports_;  // the system's ports as last listed
+  QStringList ports_;    // the system's ports as last listed
+  QString programText_;  // what the box was last given to show by this view, not by the user
 };
 
 // The prefs key of the last port opened.

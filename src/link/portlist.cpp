@@ -1,33 +1,32 @@
 #include "link/portlist.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
 #include <QSerialPortInfo>
-#include <future>
-#include <mutex>
+#include <QThreadPool>
 
 namespace gx {
 
-namespace {
-QStringList enumerate() {
+QStringList listSystemPorts() {
   QStringList names;
   const auto ports = QSerialPortInfo::availablePorts();
   for (const QSerialPortInfo& p : ports) names << p.portName();
   return names;
 }
-std::mutex prefetchMutex;
-std::future<QStringList> prefetched;
-}  // namespace
 
-void prefetchSystemPorts() {
-  const std::lock_guard lock(prefetchMutex);
-  if (!prefetched.valid()) prefetched = std::async(std::launch::async, enumerate);
-}
-
-QStringList listSystemPorts() {
-  {
-    const std::lock_guard lock(prefetchMutex);
-    if (prefetched.valid()) return prefetched.get();
-  }
-  return enumerate();
+void listSystemPortsLater(QObject* context, std::function<void(const QStringList&)> done) {
+  // The application waits for the global pool as it ends, so the listing
+  // never outlives it; the context is looked at on its own thread only.
+  QThreadPool::globalInstance()->start([context = QPointer<QObject>(context), done = std::move(done)] {
+    const QStringList ports = listSystemPorts();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [context, done, ports] {
+          if (context) done(ports);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 }  // namespace gx

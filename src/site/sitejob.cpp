@@ -53,7 +53,11 @@ QString detailLine(const QString& detail) {
   return lines.join(QStringLiteral(" - "));
 }
 
-JobOutcome ok() { return {true, {}, {}, {}, {}, {}, true}; }
+JobOutcome ok() {
+  JobOutcome o;
+  o.ok = true;
+  return o;
+}
 
 }  // namespace
 
@@ -164,20 +168,21 @@ void SiteJob::identify(Then then) {
   static const char* const edits[] = {"RzEdit11", "RzEdit12", "RzEdit13", "RzEdit14"};
   for (const char* e : edits) comm_.fields.setText(QString::fromLatin1(e), QString());
   CommForm* c = &comm_;
-  exchange([c] { ReadDeviceInfo(*c); }, [] { return false; }, kExchangeLimitMs, [this, then] {
-    const QString what = tr("设备信息", "info");
-    JobOutcome o = judge({}, what);
-    if (o.ok && comm_.fields.text(QStringLiteral("RzEdit11")).isEmpty()) {
-      o.ok = false;
-      o.message = what + QStringLiteral(": ") + stoppedText();
-    }
-    if (o.ok) {
-      static const char* const keys[] = {"model", "version", "imei", "signal"};
-      for (int i = 0; i < 4; ++i)
-        o.data.insert(QLatin1String(keys[i]), comm_.fields.text(QString::fromLatin1(edits[i])));
-    }
-    then(o);
-  });
+  exchange([c] { ReadDeviceInfo(*c); }, [] { return false; }, kExchangeLimitMs,
+           [this, then] {
+             const QString what = tr("设备信息", "info");
+             JobOutcome o = judge({}, what);
+             if (o.ok && comm_.fields.text(QStringLiteral("RzEdit11")).isEmpty()) {
+               o.ok = false;
+               o.message = what + QStringLiteral(": ") + stoppedText();
+             }
+             if (o.ok) {
+               static const char* const keys[] = {"model", "version", "imei", "signal"};
+               for (int i = 0; i < 4; ++i)
+                 o.data.insert(QLatin1String(keys[i]), comm_.fields.text(QString::fromLatin1(edits[i])));
+             }
+             then(o);
+           });
 }
 
 void SiteJob::readSettings(Then then) {
@@ -195,20 +200,21 @@ void SiteJob::readClock(Then then) {
   const QDate none(1999, 12, 31);
   comm_.fields.setDate(date, none);
   CommForm* c = &comm_;
-  exchange([c] { ReadDeviceTime(*c); }, [] { return false; }, kExchangeLimitMs, [this, then, date, none] {
-    const QString what = tr("时钟", "time");
-    JobOutcome o = judge({}, what);
-    if (o.ok && comm_.fields.date(date) == none) {
-      const QString stopped = stoppedText();
-      o.ok = false;
-      o.message = what + QStringLiteral(": ") + (stopped.isEmpty() ? tr("没有应答", "no answer") : stopped);
-    }
-    if (o.ok)
-      o.data.insert(QStringLiteral("time"),
-                    QDateTime(comm_.fields.date(date), comm_.fields.time(QStringLiteral("RzDateTimeEdit2")))
-                        .toString(Qt::ISODate));
-    then(o);
-  });
+  exchange([c] { ReadDeviceTime(*c); }, [] { return false; }, kExchangeLimitMs,
+           [this, then, date, none] {
+             const QString what = tr("时钟", "time");
+             JobOutcome o = judge({}, what);
+             if (o.ok && comm_.fields.date(date) == none) {
+               const QString stopped = stoppedText();
+               o.ok = false;
+               o.message = what + QStringLiteral(": ") + (stopped.isEmpty() ? tr("没有应答", "no answer") : stopped);
+             }
+             if (o.ok)
+               o.data.insert(QStringLiteral("time"),
+                             QDateTime(comm_.fields.date(date), comm_.fields.time(QStringLiteral("RzDateTimeEdit2")))
+                                 .toString(Qt::ISODate));
+             then(o);
+           });
 }
 
 void SiteJob::readSite(Site* s, bool withValues, int start, int total, Then then) {
@@ -242,8 +248,7 @@ void SiteJob::readSite(Site* s, bool withValues, int start, int total, Then then
                  kx2::kLastTerminal * kExchangeLimitMs / 10,
                  [=, this] {
                    reader->onRecord = nullptr;
-                   const JobOutcome all =
-                       judge(QString::fromLatin1(kReadAllDone), tr("KX-TH 终端", "KX-TH terminals"));
+                   const JobOutcome all = judge(QString::fromLatin1(kReadAllDone), tr("KX-TH 终端", "KX-TH terminals"));
                    if (!all.ok) return then(all);
                    s->terminalsReadAt = comm_.clock.now();
                    counted(base + 2 * kTerminalCount);
@@ -255,7 +260,8 @@ void SiteJob::readSite(Site* s, bool withValues, int start, int total, Then then
                      treg_currentvalue* values = comm_.command<Slot::reg_currentvalue>();
                      step(tr("正在读取当前值", "reading the current values"));
                      exchange([values] { values->ReadCurrentValues(); }, [values] { return values->running(); },
-                              kExchangeLimitMs, [=, this] {
+                              kExchangeLimitMs,
+                              [=, this] {
                                 const JobOutcome o =
                                     judge(comm_.captions(Txt::MsgCurrentValuesRead), tr("当前值", "current values"));
                                 if (!o.ok) return then(o);
@@ -337,6 +343,7 @@ void SiteJob::compare(const Site& wanted, const QString& origin) {
     if (!o.ok) return end(o);
     JobOutcome r;
     r.site = held_;
+    r.held = held_;
     r.differences = DiffSites(held_, wanted_, labels_, comm_.captions.lang());
     r.data.insert(QStringLiteral("differences"), differencesJson(r.differences));
     if (r.differences.isEmpty()) {
@@ -402,6 +409,7 @@ void SiteJob::write(const Site& wanted, const QString& origin) {
     result_.data.insert(QStringLiteral("imei"), id_.imei);
     result_.data.insert(QStringLiteral("fileImei"), wanted_.identity.imei);
     result_.site = held_;
+    result_.held = held_;
     if (otherGateway) {
       const QString question = tr("站点文件 %1 来自另一个网关 (IMEI %2); 此网关的 IMEI 是 %3。写入此网关吗?",
                                   "The site file %1 comes from another gateway (IMEI %2); this gateway's IMEI is "
@@ -424,9 +432,9 @@ void SiteJob::write(const Site& wanted, const QString& origin) {
       return end(result_);
     }
     const QString list = differencesText(result_.differences, lang, tr("原", "now"), tr("新", "new"));
-    if (!confirm || !confirm(tr("将改动 %1 处: %2。写入吗?", "%1 changes: %2. Write them?")
-                                 .arg(result_.differences.size())
-                                 .arg(list))) {
+    if (!confirm ||
+        !confirm(
+            tr("将改动 %1 处: %2。写入吗?", "%1 changes: %2. Write them?").arg(result_.differences.size()).arg(list))) {
       result_.message = tr("站点写入: 未确认, 没有写入", "site write: not confirmed, nothing written");
       return end(result_);
     }
@@ -470,21 +478,23 @@ void SiteJob::writeGateway(Then then) {
   writer_->finished = [written](const params::SafeWriteResult& r) { *written = r; };
   result_.nothingWritten = false;
   params::SafeWriter* w = writer_.get();
-  exchange([w] { w->Start(); }, [written] { return !*written; }, 3 * kExchangeLimitMs, [=, this] {
-    const std::optional<params::SafeWriteResult>& r = *written;
-    if (r && (r->end == params::SafeWriteEnd::Verified || r->end == params::SafeWriteEnd::Written))
-      return then(ok());
-    JobOutcome why = judge(kAnyBox, tr("网关参数", "gateway settings"));
-    if (r && r->end == params::SafeWriteEnd::Mismatch) {
-      QStringList fields;
-      for (const params::FieldChange& m : r->mismatches)
-        fields << m.page + QStringLiteral(" / ") + (m.caption.isEmpty() ? m.field : m.caption);
-      why.message = tr("网关参数读回不同: ", "gateway settings read back differ: ") + fields.join(QStringLiteral(", "));
-    } else if (why.ok) {
-      why.message = tr("网关参数: ", "gateway settings: ") + stoppedText();
-    }
-    then(failed(what + QStringLiteral(": ") + why.message));
-  });
+  exchange([w] { w->Start(); }, [written] { return !*written; }, 3 * kExchangeLimitMs,
+           [=, this] {
+             const std::optional<params::SafeWriteResult>& r = *written;
+             if (r && (r->end == params::SafeWriteEnd::Verified || r->end == params::SafeWriteEnd::Written))
+               return then(ok());
+             JobOutcome why = judge(kAnyBox, tr("网关参数", "gateway settings"));
+             if (r && r->end == params::SafeWriteEnd::Mismatch) {
+               QStringList fields;
+               for (const params::FieldChange& m : r->mismatches)
+                 fields << m.page + QStringLiteral(" / ") + (m.caption.isEmpty() ? m.field : m.caption);
+               why.message =
+                   tr("网关参数读回不同: ", "gateway settings read back differ: ") + fields.join(QStringLiteral(", "));
+             } else if (why.ok) {
+               why.message = tr("网关参数: ", "gateway settings: ") + stoppedText();
+             }
+             then(failed(what + QStringLiteral(": ") + why.message));
+           });
 }
 
 // Each terminal that differs, the whole record at once; KX-TH first, then KX-RS.
@@ -492,8 +502,8 @@ void SiteJob::writeTerminals(QList<int> kxth, QList<int> kxrs, Then then) {
   const bool serial = kxth.isEmpty();
   if (serial && kxrs.isEmpty()) return then(ok());
   const int n = serial ? kxrs.takeFirst() : kxth.takeFirst();
-  const QString name = serial ? tr("KX-RS 终端 %1", "KX-RS terminal %1").arg(n)
-                              : tr("KX-TH 终端 %1", "KX-TH terminal %1").arg(n);
+  const QString name =
+      serial ? tr("KX-RS 终端 %1", "KX-RS terminal %1").arg(n) : tr("KX-TH 终端 %1", "KX-TH terminal %1").arg(n);
   const SiteDifference::Part part = serial ? SiteDifference::Part::KxRs : SiteDifference::Part::KxTh;
   tsingleregisterKx2* writer = serial ? static_cast<tsingleregisterKx2*>(comm_.command<Slot::SlaveKx2>())
                                       : comm_.command<Slot::singleregisterKx2>();
@@ -525,7 +535,7 @@ void SiteJob::writeTerminals(QList<int> kxth, QList<int> kxrs, Then then) {
                for (const SiteDifference& d : result_.differences)
                  if (d.part == part && d.terminal == n) fields << d.caption;
                return then(failed(tr("站点写入", "site write") + QStringLiteral(": ") + o.message +
-                                  QStringLiteral(" (") + fields.join(QStringLiteral(", ")) + QLatin1Char(')')));
+                                  QStringLiteral(" (") + fields.join(QStringLiteral("; ")) + QLatin1Char(')')));
              }
              writeTerminals(kxth, kxrs, then);
            });
@@ -547,9 +557,9 @@ void SiteJob::readBack() {
                         differencesText(result_.mismatches, lang, tr("读回", "read back"), tr("文件", "file"))));
     result_.ok = true;
     const qsizetype changes = result_.differences.size();
-    result_.message = changes == 1 ? tr("站点已写入并核对, 1 处改动", "site written and verified, 1 change")
-                                   : tr("站点已写入并核对, %1 处改动", "site written and verified, %1 changes")
-                                         .arg(changes);
+    result_.message = changes == 1
+                          ? tr("站点已写入并核对, 1 处改动", "site written and verified, 1 change")
+                          : tr("站点已写入并核对, %1 处改动", "site written and verified, %1 changes").arg(changes);
     if (wanted_.identity.imei != id_.imei && !wanted_.identity.imei.isEmpty())
       result_.message += tr(" (来自 IMEI %1)", " (from IMEI %1)").arg(wanted_.identity.imei);
     record(Operation::Verify, result_, &back_.image, origin_);

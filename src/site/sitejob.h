@@ -28,6 +28,7 @@ struct JobOutcome {
   QString message;   // one line in the job's language
   QJsonObject data;  // what the job found, for --json
   Site site;         // a read: what was read; a write: what was read back
+  Site held;         // a comparison or a write: what the gateway held before
   // A comparison: from the gateway to the site; a write: the changes it made.
   QList<SiteDifference> differences;
   QList<SiteDifference> mismatches;  // a write: what the read-back still holds otherwise
@@ -85,8 +86,8 @@ class SiteJob {
   void end(JobOutcome outcome);
   // Starts a transfer and, once nothing waits for an answer and busy() is
   // over or a message came (or limitMs passed), runs then.
-  void exchange(const std::function<void()>& start, std::function<bool()> busy, int limitMs,
-                std::function<void()> then, std::function<void()> onWait = {});
+  void exchange(const std::function<void()>& start, std::function<bool()> busy, int limitMs, std::function<void()> then,
+                std::function<void()> onWait = {});
   void poll();
   [[nodiscard]] JobOutcome judge(const QString& success, const QString& what) const;
   [[nodiscard]] QString stoppedText() const;

@@ -21,7 +21,7 @@ namespace gx {
 MainApp::MainApp(const Platform& p) {
   dialogs_ = std::make_unique<HeldDialogs>(&p.dialogs);
   form1_ = std::make_unique<TForm1>(captions_, p.languageName);
-  comm_ = std::make_unique<CommForm>(form1_->fields(), *dialogs_, captions_, p.clock, p.line);
+  comm_ = std::make_unique<CommForm>(form1_->fields(), *dialogs_, captions_, p.clock, p.line, !p.portsLater);
   app::CreateCommandObjects(*comm_);
   comm_->recorder = p.recorder;
   form2_ = std::make_unique<TForm2>(*comm_);
@@ -42,6 +42,7 @@ MainApp::MainApp(const Platform& p) {
   ui::wireTrafficMonitor(*form1_, *comm_);
   ui::wireGatewayLogPage(*form1_, *comm_, *safeWriter_, p.prefs ? *p.prefs : runPrefs_, p.gatewayLog);
   ui::wireSitePage(*form1_, *comm_, *dialogs_);
+  ui::wireQtTranslation(*form1_, captions_);
   ui::wireKeyboard(*form1_, *comm_);
   if (p.prefs) comm_->UsePrefs(p.prefs);
   teamPush_ = p.teamPush;

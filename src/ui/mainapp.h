@@ -44,6 +44,10 @@ class MainApp {
     // The station's pushes to its team server, after the operations the recorder keeps; none: no team server.
     // The window holds them back while it talks to a gateway and says in the status bar when they fail.
     gatelog::TeamPush* teamPush = nullptr;
+    // The system's ports are listed once the window is on screen, handed in
+    // through CommForm::ShowListedPorts; until then the port box shows the
+    // last port used (or its design text).
+    bool portsLater = false;
   };
   explicit MainApp(const Platform& platform);
   ~MainApp();

@@ -53,12 +53,13 @@ QString QtDialogs::saveFile(const QString& title, const QString& folder, const Q
   return QFileDialog::getSaveFileName(parent_, title, folder, filter);
 }
 
-bool QtDialogs::askTable(const QString& text, const QStringList& headers, const QList<QStringList>& rows) {
-  QDialog dialog(parent_);
-  dialog.setWindowTitle(QApplication::applicationName());
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(new QLabel(text, &dialog));
-  auto* table = new QTableWidget(int(rows.size()), int(headers.size()), &dialog);
+std::unique_ptr<QDialog> QtDialogs::tableDialog(QWidget* parent, const QString& text, const QStringList& headers,
+                                                const QList<QStringList>& rows) {
+  auto dialog = std::make_unique<QDialog>(parent);
+  dialog->setWindowTitle(QApplication::applicationName());
+  auto* layout = new QVBoxLayout(dialog.get());
+  layout->addWidget(new QLabel(text, dialog.get()));
+  auto* table = new QTableWidget(int(rows.size()), int(headers.size()), dialog.get());
   table->setHorizontalHeaderLabels(headers);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -69,12 +70,16 @@ bool QtDialogs::askTable(const QString& text, const QStringList& headers, const 
   table->horizontalHeader()->setStretchLastSection(true);
   table->setAccessibleName(text);
   layout->addWidget(table);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, dialog.get());
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
   layout->addWidget(buttons);
-  dialog.resize(720, 420);
-  return dialog.exec() == QDialog::Accepted;
+  dialog->resize(720, 420);
+  return dialog;
+}
+
+bool QtDialogs::askTable(const QString& text, const QStringList& headers, const QList<QStringList>& rows) {
+  return tableDialog(parent_, text, headers, rows)->exec() == QDialog::Accepted;
 }
 
 std::optional<QList<bool>> QtDialogs::askChecks(const QString& title, const QStringList& captions,

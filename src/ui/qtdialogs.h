@@ -5,10 +5,13 @@
 // are application-modal, so the user cannot start a second exchange under
 // them either. Questions come from button handlers and do wait.
 #include <QPointer>
+#include <memory>
 
 #include "base/fields.h"
 
 class QWidget;
+
+class QDialog;
 
 namespace gx {
 
@@ -25,6 +28,9 @@ class QtDialogs final : public Dialogs {
   bool askTable(const QString& text, const QStringList& headers, const QList<QStringList>& rows) override;
   std::optional<QList<bool>> askChecks(const QString& title, const QStringList& captions,
                                        const QList<bool>& states) override;
+  // The question over a table as askTable shows it, not yet shown.
+  [[nodiscard]] static std::unique_ptr<QDialog> tableDialog(QWidget* parent, const QString& text,
+                                                            const QStringList& headers, const QList<QStringList>& rows);
 
  private:
   QPointer<QWidget> parent_;

@@ -1,5 +1,6 @@
 #include "ui/tform1.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +20,7 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -46,6 +49,51 @@ class PageControl : public QTabWidget {
  public:
   QSize sizeHint() const override { return {900, 640}; }
   QSize minimumSizeHint() const override { return {200, 200}; }
+};
+
+// The close button of a tab. A tab gets one when it is first shown, not when
+// it is added: the tab bar measures every tab that has a button each time it
+// lays out, hidden ones too, and there are many hidden tabs.
+class TabCloseButton : public QAbstractButton {
+ public:
+  explicit TabCloseButton(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    setToolTip(QTabBar::tr("Close Tab"));
+    resize(sizeHint());
+  }
+  QSize sizeHint() const override {
+    ensurePolished();
+    return {style()->pixelMetric(QStyle::PM_TabCloseIndicatorWidth, nullptr, this),
+            style()->pixelMetric(QStyle::PM_TabCloseIndicatorHeight, nullptr, this)};
+  }
+
+ protected:
+  void enterEvent(QEnterEvent* e) override {
+    update();
+    QAbstractButton::enterEvent(e);
+  }
+  void leaveEvent(QEvent* e) override {
+    update();
+    QAbstractButton::leaveEvent(e);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QStyleOption opt;
+    opt.initFrom(this);
+    opt.state |= QStyle::State_AutoRaise;
+    if (isEnabled() && underMouse() && !isDown()) opt.state |= QStyle::State_Raised;
+    if (isDown()) opt.state |= QStyle::State_Sunken;
+    if (const auto* bar = qobject_cast<const QTabBar*>(parentWidget());
+        bar && bar->tabButton(bar->currentIndex(), closeSide(bar)) == this)
+      opt.state |= QStyle::State_Selected;
+    style()->drawPrimitive(QStyle::PE_IndicatorTabClose, &opt, &painter, this);
+  }
+
+ public:
+  static QTabBar::ButtonPosition closeSide(const QTabBar* bar) {
+    return QTabBar::ButtonPosition(bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
+  }
 };
 
 // A page takes the room the page control gives it; its size is never asked
@@ -221,7 +269,6 @@ void TForm1::build() {
   buildNavigation(central);
   pages_ = new PageControl;
   pages_->setObjectName(QStringLiteral("RzPageControl1"));
-  pages_->setTabsClosable(true);
   fields_.setPageControl(pages_);
   row->addWidget(pages_, 1);
   setCentralWidget(central);
@@ -317,6 +364,8 @@ void TForm1::buildPages() {
     fields_.add(page);
     pageOf.insert(page->objectName(), int(i));
   }
+  for (size_t i = 0; i < pages.size(); ++i)
+    if (pages[i].visibleAtStart) giveCloseButton(int(i));
   // Containers come before their rows in the tables, so one walk finds every control's page.
   Q_ASSERT(pageBodies_.size() == pages.size());
   pageRows_.assign(pages.size(), {});
@@ -513,6 +562,7 @@ bool TForm1::ShowPage(const QString& page) {
   const int index = pages_->indexOf(w);
   if (index < 0) return false;
   pages_->setTabVisible(index, true);
+  giveCloseButton(index);
   pages_->setCurrentIndex(index);
   return true;
 }
@@ -538,6 +588,23 @@ void TForm1::CloseActiveTab() {
   }
 }
 
+void TForm1::giveCloseButton(int index) {
+  QTabBar* bar = pages_->tabBar();
+  const QTabBar::ButtonPosition side = TabCloseButton::closeSide(bar);
+  if (bar->tabButton(index, side)) return;
+  auto* button = new TabCloseButton(bar);
+  connect(button, &QAbstractButton::clicked, this, [this, bar, button, side] {
+    // Pressing a tab's close button acts on that tab as the active one.
+    for (int i = 0; i < bar->count(); ++i)
+      if (bar->tabButton(i, side) == button) {
+        pages_->setCurrentIndex(i);
+        CloseActiveTab();
+        return;
+      }
+  });
+  bar->setTabButton(index, side, button);
+}
+
 void TForm1::connectHandlers() {
   auto button = [this](const char* name) {
     return qobject_cast<QPushButton*>(fields_.find(QString::fromLatin1(name)));
@@ -545,11 +612,6 @@ void TForm1::connectHandlers() {
   connect(button("btn44"), &QPushButton::clicked, this, &TForm1::btn44Click);
   connect(button("btn51"), &QPushButton::clicked, this, &TForm1::btn51Click);
   connect(button("Button2"), &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(pages_, &QTabWidget::tabCloseRequested, this, [this](int index) {
-    // Every tab shows a close button; pressing one acts on that tab as the active one.
-    pages_->setCurrentIndex(index);
-    CloseActiveTab();
-  });
 }
 
 void TForm1::btn44Click() {

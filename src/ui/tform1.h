@@ -68,6 +68,8 @@ class TForm1 : public QMainWindow {
   void buildNavigation(QWidget* host);
   void buildPages();
   void makePage(int index);
+  // A tab shown for the first time gets its close button.
+  void giveCloseButton(int index);
   void buildStatusBar();
   void ApplyCaptions(Lang lang);
   void applyCaption(const ui::ControlDef& d, QWidget* w, Lang lang);

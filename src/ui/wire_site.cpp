@@ -7,11 +7,13 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTableView>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "base/appfolders.h"
@@ -27,6 +29,7 @@
 #include "terminals/kx2.h"
 #include "ui/gridmodel.h"
 #include "ui/grids.h"
+#include "ui/historyseries.h"
 #include "ui/tform1.h"
 #include "ui/widgetfields.h"
 #include "ui/wiring.h"
@@ -41,12 +44,13 @@ constexpr const char* kChanges = "grdSiteChanges";
 constexpr char kSiteFilter[] = "Site (*.gx90site);;All files (*)";
 // The record's fields (kx2::kRecordFields, in its order) as the table's columns.
 constexpr std::array<const char*, kx2::kRecordFields.size()> kFieldColumns{
-    "colSiteHigh0",    "colSiteHigh1",   "colSiteLow0",    "colSiteLow1",        "colSiteName0",      "colSiteName1",
-    "colSiteHighSms0", "colSiteHighSms1", "colSiteLowSms0", "colSiteLowSms1", "colSiteRecoverSms0", "colSiteRecoverSms1"};
+    "colSiteHigh0",   "colSiteHigh1",   "colSiteLow0",        "colSiteLow1",
+    "colSiteName0",   "colSiteName1",   "colSiteHighSms0",    "colSiteHighSms1",
+    "colSiteLowSms0", "colSiteLowSms1", "colSiteRecoverSms0", "colSiteRecoverSms1"};
 constexpr std::array<const char*, 2> kRecoverColumns{"colSiteRecover0", "colSiteRecover1"};
 constexpr std::array<const char*, 2> kValueColumns{"colSiteValue0", "colSiteValue1"};
-constexpr std::array<const char*, 8> kButtons{"btnSiteRead",    "btnSiteOpen",  "btnSiteSave",   "btnSiteCompare",
-                                             "btnSiteWrite",   "btnSiteReport", "btnSiteAdd",   "btnSiteRemove"};
+constexpr std::array<const char*, 8> kButtons{"btnSiteRead",  "btnSiteOpen",   "btnSiteSave", "btnSiteCompare",
+                                              "btnSiteWrite", "btnSiteReport", "btnSiteAdd",  "btnSiteRemove"};
 // A new terminal's upload interval, in minutes.
 constexpr int kNewInterval = 10;
 
@@ -85,18 +89,22 @@ class SitePage final : public QObject {
   [[nodiscard]] bool portOpen();
   void show(const site::Site& s);
   void showChanges(const QList<site::SiteDifference>& list);
+  // The differences from one site to another, shown, and shown again after a language switch.
+  void changesFrom(const site::Site& from, const site::Site& to);
+  void clearChanges();
   void busy(bool on);
   void ended(const site::JobOutcome& o);
 
   TForm1& form_;
   CommForm& comm_;
   site::SiteJob job_;
-  site::Site site_;       // the site as last read, opened or written
+  site::Site site_;        // the site as last read, opened or written
   bool hasImage_ = false;  // site_ holds a gateway's settings
   QString file_;           // the file it came from or went to
   Running running_ = Running::None;
-  std::optional<site::Site> writing_;
-  QList<site::SiteDifference> changes_;
+  std::optional<site::Site> writing_, comparing_;
+  // The differences shown, made again in another language.
+  std::function<QList<site::SiteDifference>()> changes_;
   report::VerifyResult verify_;
 };
 
@@ -136,8 +144,9 @@ std::optional<site::Site> SitePage::gather() {
     const QString where = in("第 %1 行", "Row %1").arg(row + 1);
     if (!ok || n < kx2::kFirstTerminal || n > kx2::kLastTerminal || !numbers.insert(n).second) {
       comm_.dialogs.errorBox(where + QStringLiteral(": ") +
-                             in("终端号 \"%1\" 不是 1 到 100 之间未用过的数", "terminal number \"%1\" is not an unused "
-                                                                              "number 1 to 100")
+                             in("终端号 \"%1\" 不是 1 到 100 之间未用过的数",
+                                "terminal number \"%1\" is not an unused "
+                                "number 1 to 100")
                                  .arg(numberText));
       return std::nullopt;
     }
@@ -189,21 +198,27 @@ void SitePage::show(const site::Site& s) {
 }
 
 void SitePage::showGateway() {
-  QString text;
-  if (hasImage_) {
-    const QString imei = site_.identity.imei.isEmpty() ? in("(未识别)", "(unidentified)") : site_.identity.imei;
-    text = in("网关: IMEI %1, %2 %3", "Gateway: IMEI %1, %2 %3").arg(imei, site_.identity.model, site_.identity.version);
-    if (site_.gatewayReadAt.isValid())
-      text += in(", 读取于 %1", ", read %1").arg(site_.gatewayReadAt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    if (!file_.isEmpty()) text += in(", 文件 %1", ", file %1").arg(QDir::toNativeSeparators(file_));
-  } else {
-    text = in("尚无站点: 从网关读取或打开站点文件", "No site yet: read one from the gateway or open a site file");
-  }
+  if (!hasImage_) return;  // the table's caption says there is none yet
+  const QString imei = site_.identity.imei.isEmpty() ? in("(未识别)", "(unidentified)") : site_.identity.imei;
+  QString text =
+      in("网关: IMEI %1, %2 %3", "Gateway: IMEI %1, %2 %3").arg(imei, site_.identity.model, site_.identity.version);
+  if (site_.gatewayReadAt.isValid())
+    text += in(", 读取于 %1", ", read %1").arg(site_.gatewayReadAt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+  if (!file_.isEmpty()) text += in(", 文件 %1", ", file %1").arg(QDir::toNativeSeparators(file_));
   WidgetFields::setCaption(form_.fields().find(QStringLiteral("lblSiteGateway")), text, nullptr);
 }
 
+void SitePage::clearChanges() {
+  changes_ = nullptr;
+  showChanges({});
+}
+
+void SitePage::changesFrom(const site::Site& from, const site::Site& to) {
+  changes_ = [this, from, to] { return site::DiffSites(from, to, windowFieldLabels(), comm_.captions.lang()); };
+  showChanges(changes_());
+}
+
 void SitePage::showChanges(const QList<site::SiteDifference>& list) {
-  changes_ = list;
   GridModel* m = model(kChanges);
   m->setRowCount(0);
   m->setRowCount(int(list.size()));
@@ -238,6 +253,7 @@ void SitePage::compare() {
   if (job_.running() || !portOpen()) return;
   const std::optional<site::Site> s = gather();
   if (!s) return;
+  comparing_ = s;
   running_ = Running::Compare;
   busy(true);
   job_.recorder = comm_.recorder;
@@ -271,16 +287,23 @@ void SitePage::ended(const site::JobOutcome& o) {
         file_.clear();
         verify_ = {};
         show(site_);
-        showChanges({});
+        clearChanges();
       }
       break;
     case Running::Compare:
-      showChanges(o.differences);
       if (o.ok || !o.differences.isEmpty())
-        verify_ = {true, o.ok, comm_.clock.now(), o.message};
+        changesFrom(o.held, *comparing_);
+      else
+        clearChanges();  // the gateway could not be read: nothing to compare
+      if (o.ok || !o.differences.isEmpty()) verify_ = {true, o.ok, comm_.clock.now(), o.message};
       break;
     case Running::Write:
-      showChanges(o.ok ? o.differences : (o.mismatches.isEmpty() ? o.differences : o.mismatches));
+      if (!o.mismatches.isEmpty())
+        changesFrom(o.site, *writing_);  // what the read-back still holds otherwise
+      else if (!o.differences.isEmpty())
+        changesFrom(o.held, *writing_);
+      else
+        clearChanges();
       if (o.ok && writing_) {
         site_ = *writing_;
         hasImage_ = true;
@@ -306,9 +329,8 @@ void SitePage::open() {
   site::ReadResult r = site::LoadSite(path);
   if (const site::SiteError* e = std::get_if<site::SiteError>(&r)) {
     // Nothing on the page changes: the site shown before stays.
-    comm_.dialogs.errorBox(in("无法打开站点文件 \"%1\"", "The site file \"%1\" cannot be opened")
-                               .arg(QDir::toNativeSeparators(path)),
-                           e->message(comm_.captions.lang()));
+    comm_.dialogs.errorBox(in("无法打开站点文件 \"%1\": %2", "The site file \"%1\" cannot be opened: %2")
+                               .arg(QDir::toNativeSeparators(path), e->message(comm_.captions.lang())));
     return;
   }
   site_ = std::get<site::Site>(std::move(r));
@@ -319,7 +341,7 @@ void SitePage::open() {
   ParameterImageOf(comm_).bytes = site_.image;
   ParameterImageOf(comm_).SpreadOverFields(comm_.fields, comm_.dialogs);
   show(site_);
-  showChanges({});
+  clearChanges();
   say(in("已打开站点文件 %1", "Site file opened: %1").arg(QDir::toNativeSeparators(path)));
 }
 
@@ -329,7 +351,8 @@ void SitePage::save() {
   if (!s) return;
   const QString folder = profiles::standardProfileFolders().forSaving();
   const QString proposed = file_.isEmpty() ? folder + QLatin1Char('/') + s->name + QStringLiteral(".gx90site") : file_;
-  const QString path = comm_.dialogs.saveFile(in("保存站点文件", "Save Site File"), proposed, QLatin1String(kSiteFilter));
+  const QString path =
+      comm_.dialogs.saveFile(in("保存站点文件", "Save Site File"), proposed, QLatin1String(kSiteFilter));
   if (path.isEmpty()) return;
   if (const QString why = site::SaveSite(path, *s); !why.isEmpty()) {
     comm_.dialogs.errorBox(in("站点文件无法保存到 \"%1\": %2。原有的同名文件未被改动。",
@@ -354,11 +377,24 @@ void SitePage::report() {
                                               folder + QLatin1Char('/') + s->name + QStringLiteral(".pdf"),
                                               QStringLiteral("PDF (*.pdf);;All files (*)"));
   if (path.isEmpty()) return;
-  const report::ReportInput input{*s, comm_.clock.now(), verify_, {}};
-  if (const QString why = report::SaveReport(path, input, windowFieldLabels(), comm_.captions.lang());
-      !why.isEmpty()) {
-    comm_.dialogs.errorBox(
-        in("报告无法保存到 \"%1\": %2", "The report could not be saved to \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
+  report::ReportInput input{*s, comm_.clock.now(), verify_, {}};
+  // A chart for each terminal of the site whose history the history page holds.
+  const HistorySeries series = HistorySeries::fromGrid(comm_.fields);
+  for (const site::Terminal& t : s->terminals) {
+    const TerminalHistory* h = series.of(t.number);
+    if (!h) continue;
+    std::map<qint64, std::pair<std::optional<double>, std::optional<double>>> byTime;
+    for (const HistoryPoint& p : h->temperature) byTime[p.msecs].first = p.value;
+    for (const HistoryPoint& p : h->humidity) byTime[p.msecs].second = p.value;
+    QList<report::HistoryPoint> points;
+    for (const auto& [msecs, values] : byTime)
+      if (values.first && values.second)
+        points.push_back({QDateTime::fromMSecsSinceEpoch(msecs), *values.first, *values.second});
+    if (!points.isEmpty()) input.history[t.number] = points;
+  }
+  if (const QString why = report::SaveReport(path, input, windowFieldLabels(), comm_.captions.lang()); !why.isEmpty()) {
+    comm_.dialogs.errorBox(in("报告无法保存到 \"%1\": %2", "The report could not be saved to \"%1\": %2")
+                               .arg(QDir::toNativeSeparators(path), why));
     return;
   }
   say(in("报告已保存到 %1", "Report saved to %1").arg(QDir::toNativeSeparators(path)));
@@ -418,7 +454,7 @@ void SitePage::removeTerminals() {
 
 void SitePage::relabel() {
   if (!form_.fields().findMade(QLatin1String(kChanges))) return;
-  showChanges(changes_);
+  showChanges(changes_ ? changes_() : QList<site::SiteDifference>{});
   showGateway();
 }
 
@@ -431,11 +467,17 @@ void wireSitePage(TForm1& form, CommForm& comm, HeldDialogs& held) {
     fields.whenMade(QLatin1String(grid), [](QWidget* w) {
       if (auto* t = qobject_cast<QTableView*>(w)) t->horizontalHeader()->setStretchLastSection(true);
     });
+  // The terminal table gets most of the height, the differences the rest.
+  fields.whenMade(QStringLiteral("grpSiteChanges"), [](QWidget* w) {
+    if (auto* grid = qobject_cast<QGridLayout*>(w->parentWidget() ? w->parentWidget()->layout() : nullptr)) {
+      grid->setRowStretch(1, 3);
+      grid->setRowStretch(2, 1);
+    }
+  });
   for (const char* name : {"lblSiteState", "lblSiteGateway"})
     fields.whenMade(QLatin1String(name), [](QWidget* w) {
       if (auto* l = qobject_cast<QLabel*>(w)) l->setWordWrap(true);
     });
-  fields.whenMade(QStringLiteral("lblSiteGateway"), [page](QWidget*) { page->showGateway(); });
   onClick(form, "btnSiteRead", [page] { page->read(); });
   onClick(form, "btnSiteOpen", [page] { page->open(); });
   onClick(form, "btnSiteSave", [page] { page->save(); });

@@ -71,6 +71,8 @@ void wireGatewayLogPage(TForm1& form, CommForm& comm, params::SafeWriter& writer
 // The site page: a whole installation read, opened, saved, compared, written
 // and reported; its sequences hold the engine's boxes back through held.
 void wireSitePage(TForm1& form, CommForm& comm, HeldDialogs& held);
+// Qt's own dialog texts (Yes, No, Cancel, file dialogs) follow the window's language.
+void wireQtTranslation(TForm1& form, const Captions& captions);
 // Shortcuts of the toolbar commands and their tooltips, names for screen
 // readers, the port list made afresh when its drop-down opens.
 void wireKeyboard(TForm1& form, CommForm& comm);

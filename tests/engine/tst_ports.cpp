@@ -50,6 +50,45 @@ class TstPorts : public QObject {
     QCOMPARE(r.fields.text(kBox), shown);
   }
 
+  // The ports listed once the window is shown: the first one offered is
+  // chosen, unless the box names another port by then (from the command line,
+  // or typed), which stays shown.
+  void portsListedAfterStart_data() {
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("shown");
+    const QStringList two{QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")};
+    QTest::newRow("design text replaced") << "Com16" << QString() << QString() << two << "ttyS0";
+    QTest::newRow("last port offered first")
+        << "Com16"
+        << "ttyUSB0" << QString() << QStringList{QStringLiteral("ttyUSB0"), QStringLiteral("ttyS0")} << "ttyUSB0";
+    QTest::newRow("named port kept") << "Com16" << QString() << "ttyACM3" << two << "ttyACM3";
+    QTest::newRow("named port kept over the last one")
+        << "Com16"
+        << "ttyUSB0"
+        << "ttyS0" << QStringList{QStringLiteral("ttyUSB0"), QStringLiteral("ttyS0")} << "ttyS0";
+  }
+  void portsListedAfterStart() {
+    QFETCH(QString, design);
+    QFETCH(QString, last);
+    QFETCH(QString, named);
+    QFETCH(QStringList, items);
+    QFETCH(QString, shown);
+    test::EngineRig r;
+    r.fields.texts[kBox] = design;
+    CommForm form(r.fields, r.dialogs, r.captions, r.clock, r.line, false);
+    QCOMPARE(r.fields.text(kBox), design);  // nothing listed yet
+    MemoryPrefs prefs;
+    if (!last.isEmpty()) prefs.setText(QLatin1String(kLastPortKey), last);
+    form.UsePrefs(&prefs);
+    if (!named.isEmpty()) r.fields.texts[kBox] = named;
+    form.ShowListedPorts({QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")});
+    QCOMPARE(r.fields.lists.value(kBox), items);
+    QCOMPARE(r.fields.text(kBox), shown);
+  }
+
   // Only a port that opened is remembered; the next start offers it first.
   void lastPortOpened() {
     MemoryPrefs prefs;

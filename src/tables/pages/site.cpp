@@ -8,10 +8,16 @@ namespace gx::ui {
 namespace {
 constexpr const char* kPage = "TabSheetSite";
 constexpr ControlDef button(const char* name, uint8_t line, Texts caption) {
-  return {.name = name, .kind = Kind::Button, .parent = "grpSite", .line = line, .caption = caption, .inCaptionSet = true};
+  return {
+      .name = name, .kind = Kind::Button, .parent = "grpSite", .line = line, .caption = caption, .inCaptionSet = true};
 }
 const ControlDef kSite[] = {
-    {.name = "grpSite", .kind = Kind::Group, .parent = kPage, .line = 0, .caption = {"站点", "Site"}, .inCaptionSet = true},
+    {.name = "grpSite",
+     .kind = Kind::Group,
+     .parent = kPage,
+     .line = 0,
+     .caption = {"站点", "Site"},
+     .inCaptionSet = true},
     Label("lblSiteName", "grpSite", 0, {"站点名称:", "Site name:"}),
     {.name = "edtSiteName", .kind = Kind::Edit, .parent = "grpSite", .line = 0, .max = 60},
     Label("lblSiteInstaller", "grpSite", 0, {"安装人员:", "Installer:"}),
@@ -19,7 +25,13 @@ const ControlDef kSite[] = {
     Label("lblSiteNotes", "grpSite", 1, {"备注:", "Notes:"}),
     {.name = "edtSiteNotes", .kind = Kind::Edit, .parent = "grpSite", .line = 1, .span = 3, .max = 400},
     // Which gateway the site holds and when it was read.
-    {.name = "lblSiteGateway", .kind = Kind::Label, .parent = "grpSite", .line = 2, .span = 4},
+    {.name = "lblSiteGateway",
+     .kind = Kind::Label,
+     .parent = "grpSite",
+     .line = 2,
+     .span = 4,
+     .caption = {"尚无站点: 从网关读取或打开站点文件", "No site yet: read one from the gateway or open a site file"},
+     .inCaptionSet = true},
     button("btnSiteRead", 3, {"读取站点", "Read Site"}),
     button("btnSiteOpen", 3, {"打开站点文件", "Open Site File"}),
     button("btnSiteSave", 3, {"保存站点文件", "Save Site File"}),
@@ -27,7 +39,7 @@ const ControlDef kSite[] = {
     button("btnSiteWrite", 4, {"写入站点", "Write Site"}),
     button("btnSiteReport", 4, {"调试报告 (PDF)", "Commissioning Report (PDF)"}),
     // What the last operation is doing or how it ended.
-    {.name = "lblSiteState", .kind = Kind::Label, .parent = "grpSite", .line = 4, .span = 2},
+    {.name = "lblSiteState", .kind = Kind::Label, .parent = "grpSite", .line = 5, .span = 4},
 
     {.name = "grpSiteTerminals",
      .kind = Kind::Group,
