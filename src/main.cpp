@@ -252,6 +252,12 @@ int main(int argc, char** argv) {
                      "~/.pgpass). Default: gatelog/db in the settings, else gatelog.sqlite in the user's data folder."),
       QStringLiteral("WHERE"));
   cli.addOption(dbOption);
+  const QCommandLineOption serverOption(
+      QStringLiteral("server"),
+      QStringLiteral("The team's PostgreSQL server (\"host=... dbname=...\") this station's records are pushed to "
+                     "after each operation, when it can be reached. Default: gatelog/server in the settings."),
+      QStringLiteral("SERVER"));
+  cli.addOption(serverOption);
   const QCommandLineOption demoLogOption(
       QStringLiteral("demo-log"),
       QStringLiteral("Show a made-up gateway log on the Gateway Log page, a gateway's versions compared (for "
@@ -300,6 +306,8 @@ int main(int argc, char** argv) {
   if (remember && !cli.isSet(exitShown) && !cli.isSet(visitPages)) {
     const QString where = cli.isSet(dbOption) ? cli.value(dbOption) : settings.text(QStringLiteral("gatelog/db"));
     gatewayLog = std::make_unique<gx::app::LazyGatewayLog>(&gx::ui::windowFieldLabels(), logLang, where);
+    gatewayLog->pushTo(
+        clock, cli.isSet(serverOption) ? cli.value(serverOption) : settings.text(QStringLiteral("gatelog/server")));
   }
   // A picture of the log page shows a made-up log in a scratch folder, never the user's.
   QTemporaryDir demoFolder;
@@ -317,7 +325,10 @@ int main(int argc, char** argv) {
   // The ports are listed once the window stands on screen (the device walk
   // takes a while); a picture shows them as the window starts.
   platform.portsLater = !cli.isSet(screenshot) && !demoRead;
-  if (gatewayLog) platform.gatewayLog = [log = gatewayLog.get()] { return &log->log(); };
+  if (gatewayLog) {
+    platform.gatewayLog = [log = gatewayLog.get()] { return &log->log(); };
+    platform.teamPush = gatewayLog->teamPush();
+  }
   if (demoLog) platform.gatewayLog = [log = demoLog.get()] { return log; };
   gx::MainApp main(platform);
   boxes.setParent(&main.form1());

@@ -6,8 +6,8 @@ target_link_libraries(tst_tablefields PRIVATE gx90_cli)
 gx_test(tst_gx90cli cli/tst_gx90cli.cpp)
 target_compile_definitions(tst_gx90cli PRIVATE GX90CLI_PATH="$<TARGET_FILE:gx90cli>" GX90SIM_PATH="$<TARGET_FILE:gx90sim>")
 add_dependencies(tst_gx90cli gx90cli gx90sim)
-# The gateway log and its spool go to a data folder of the test's own, not the user's.
-set_tests_properties(tst_gx90cli PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/cli-data")
+# The gateway log, its spool and the settings (a team server named there) are the test's own, not the user's.
+set_tests_properties(tst_gx90cli PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/cli-data;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/cli-config")
 
 gx_test(tst_options cli/tst_options.cpp)
 target_link_libraries(tst_options PRIVATE gx90_cli)

@@ -75,6 +75,41 @@ QJsonObject recordJson(const gatelog::LogRecord& r) {
 
 }  // namespace
 
+AfterRunPush PushAfterRun(const Options& o, const QString& serverFromSettings) {
+  const auto in = [&o](const char* cn, const char* en) { return QString::fromUtf8(o.lang == Lang::Chinese ? cn : en); };
+  AfterRunPush out;
+  const QString server = (o.server.isEmpty() ? serverFromSettings : o.server).trimmed();
+  // A log kept on the server itself has nothing to push.
+  if (server.isEmpty() || gatelog::IsServerAddress(o.db) || server == o.db) return out;
+  out.tried = true;
+  GatewayLog log(&ui::windowFieldLabels(), o.lang);
+  GatewayLog team(&ui::windowFieldLabels(), o.lang);
+  team.setSpoolPath(QString());  // nothing is recorded on the way: no spool of its own
+  gatelog::PushResult p;
+  if (!log.open(o.db))
+    p.error = log.error();
+  else if (log.unpushed(server) == 0)
+    p.ok = true;  // nothing waits: the server is not even asked
+  else if (!team.open(server))
+    p.error = team.error();
+  else
+    p = log.push(team);
+  out.ok = p.ok;
+  out.sent = p.sent;
+  out.json = {{QStringLiteral("server"), server},
+              {QStringLiteral("ok"), p.ok},
+              {QStringLiteral("sent"), p.sent},
+              {QStringLiteral("already"), p.already}};
+  if (!p.ok) {
+    out.warning = in("团队服务器无法接收本机的记录 (%1): 记录保留在本机, 下次运行或 gx90cli push 时推送",
+                     "the team server cannot take this station's records (%1): they stay on this computer and go "
+                     "with the next run or gx90cli push")
+                      .arg(p.error.simplified());
+    out.json.insert(QStringLiteral("error"), out.warning);
+  }
+  return out;
+}
+
 QString RestoreRefusal(const Options& o) {
   const auto in = [&o](const char* cn, const char* en) { return QString::fromUtf8(o.lang == Lang::Chinese ? cn : en); };
   GatewayLog log(nullptr, o.lang);

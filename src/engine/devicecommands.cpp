@@ -107,16 +107,19 @@ void ChangePassword(CommForm& comm) {
     change->Execute();
     if (!open) return;
     comm.dialogs.messageBox(QStringLiteral("    Data sent    "));
-    if (id) {
-      // The line gets no answer of its own: the record says it was sent, never what.
-      OperationReport r;
-      r.operation = Operation::PasswordChange;
-      r.port = comm.portName();
-      r.identity = *id;
-      r.message = QStringLiteral("sent");
-      comm.Record(r);
-    }
-    // The line gets no answer: whether the gateway took it is asked next.
+    // The line gets no answer: whether the gateway took it is asked next, and the log keeps what that finds
+    // (the word the user saw, never the passwords).
+    change->checked = nullptr;
+    if (id)
+      change->checked = [&comm, identity = *id, port = comm.portName()](OperationOutcome outcome, const QString& word) {
+        OperationReport r;
+        r.operation = Operation::PasswordChange;
+        r.outcome = outcome;
+        r.port = port;
+        r.identity = identity;
+        r.message = word;
+        comm.Record(r);
+      };
     change->CheckChange();
   };
   if (!comm.recorder || !comm.opencom->isOpen()) {

@@ -62,14 +62,14 @@ void tchangepassword::ProbeNew() {
   p->Probe(new_, [this](tpassword::Verdict v) {
     switch (v) {
       case tpassword::Verdict::Accepted:
-        return EndCheck(Txt::MsgPasswordChanged, true);
+        return EndCheck(Txt::MsgPasswordChanged, OperationOutcome::Success);
       case tpassword::Verdict::Refused:
         askOldNext_ = true;
         settle_->setInterval(kQuietMs);
         settle_->setEnabled(true);
         return;
       case tpassword::Verdict::NoAnswer:
-        return EndCheck(Txt::MsgPasswordCheckSilent, false);
+        return EndCheck(Txt::MsgPasswordCheckSilent, OperationOutcome::TimedOut);
     }
   });
 }
@@ -80,26 +80,37 @@ void tchangepassword::ProbeOld() {
   p->Probe(old_, [this](tpassword::Verdict v) {
     switch (v) {
       case tpassword::Verdict::Accepted:
-        return EndCheck(Txt::MsgPasswordUnchanged, false);
+        return EndCheck(Txt::MsgPasswordUnchanged, OperationOutcome::Refused);
       case tpassword::Verdict::Refused:
-        return EndCheck(Txt::MsgPasswordNeither, false);
+        return EndCheck(Txt::MsgPasswordNeither, OperationOutcome::Refused);
       case tpassword::Verdict::NoAnswer:
-        return EndCheck(Txt::MsgPasswordCheckSilent, false);
+        return EndCheck(Txt::MsgPasswordCheckSilent, OperationOutcome::TimedOut);
     }
   });
 }
 
-void tchangepassword::EndCheck(Txt message, bool good) {
-  EndCheckQuietly();
-  if (good)
-    form_.dialogs.messageBox(form_.captions(message));
+void tchangepassword::EndCheck(Txt message, OperationOutcome outcome) {
+  checking_ = false;
+  form_.UnlockUi();
+  const QString word = form_.captions(message);
+  if (outcome == OperationOutcome::Success)
+    form_.dialogs.messageBox(word);
   else
-    form_.dialogs.messageDialog(form_.captions(message));
+    form_.dialogs.messageDialog(word);
+  Report(outcome, word);
 }
 
 void tchangepassword::EndCheckQuietly() {
   checking_ = false;
   form_.UnlockUi();
+  // The port went: what became of the change is unknown, and the loss has been said already.
+  Report(OperationOutcome::Failed, form_.captions(Txt::MsgPasswordCheckSilent));
+}
+
+void tchangepassword::Report(OperationOutcome outcome, const QString& word) {
+  const auto tell = std::move(checked);
+  checked = nullptr;
+  if (tell) tell(outcome, word.trimmed());
 }
 
 }  // namespace gx

@@ -1,9 +1,11 @@
 #pragma once
 // Text-line commands: they send one line and wait for nothing.
+#include <functional>
 #include <memory>
 
 #include "base/captionset.h"
 #include "engine/commands.h"
+#include "engine/operationrecorder.h"
 
 namespace gx {
 
@@ -36,6 +38,10 @@ class tchangepassword : public tsimcmd {
   // which one the gateway takes. The transaction buttons stay locked meanwhile.
   void CheckChange();
   [[nodiscard]] bool checking() const { return checking_; }
+  // Told once, when the check that follows has ended: success when the gateway takes the new password,
+  // refused when it takes the old one or neither, a time-out when it does not answer, failed when the port
+  // went; with the word the user was shown. Never the passwords.
+  std::function<void(OperationOutcome, const QString&)> checked;
 
   // How long the gateway gets to store the new password before the check.
   static constexpr int kSettleMs = 1000;
@@ -49,8 +55,9 @@ class tchangepassword : public tsimcmd {
  private:
   void ProbeNew();
   void ProbeOld();
-  void EndCheck(Txt message, bool good);
+  void EndCheck(Txt message, OperationOutcome outcome);
   void EndCheckQuietly();
+  void Report(OperationOutcome outcome, const QString& word);
 
   QByteArray old_, new_;
   std::unique_ptr<Timer> settle_;  // runs the next question when it ticks

@@ -332,7 +332,7 @@ bool GatewayLog::open(const QString& whereGiven) {
     }
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(where_);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWaitMs_));
   }
   if (!db.open()) {
     error_ = in("无法打开网关日志 %1: %2", "cannot open the gateway log %1: %2")
@@ -499,6 +499,9 @@ void GatewayLog::record(const OperationReport& report) {
   const QString why = open_ ? QString() : error_;
   if (open_ && append(r)) {
     warning_.clear();
+    // The file is free again: what waited in the spool while it was not goes in now, not at the next start.
+    // A spool that holds only what this tool cannot take (a newer tool's records) is not read again each time.
+    if (const QFileInfo spooled(spool_); spooled.exists() && spooled.size() != keptInSpool_) drainSpool();
     return;
   }
   const QString reason = open_ ? error_ : why;
@@ -544,6 +547,7 @@ int GatewayLog::drainSpool() {
     }
     ++taken;
   }
+  keptInSpool_ = kept.isEmpty() ? -1 : kept.size();
   if (kept.isEmpty())
     QFile::remove(spool_);
   else if (const QString why = writeFileAtomically(spool_, kept); !why.isEmpty())
@@ -722,9 +726,18 @@ int GatewayLog::count() const {
   return q.value(0).toInt();
 }
 
+int GatewayLog::unpushed(const QString& server) const {
+  QSqlQuery q(QSqlDatabase::database(connection_, false));
+  q.prepare(QStringLiteral(
+      "SELECT COUNT(*) FROM records r WHERE NOT EXISTS (SELECT 1 FROM pushed p WHERE p.server = ? AND p.id = r.id)"));
+  q.addBindValue(server);
+  if (!q.exec() || !q.next()) return -1;
+  return q.value(0).toInt();
+}
+
 // ---- pushing
 
-PushResult GatewayLog::push(GatewayLog& server) {
+PushResult GatewayLog::push(GatewayLog& server, int limit) {
   PushResult result;
   if (!open_ || !server.isOpen()) {
     result.error = !open_ ? error_ : server.error();
@@ -763,11 +776,15 @@ PushResult GatewayLog::push(GatewayLog& server) {
     // and what the server already has it keeps as it is.
     int sent = 0;
     bool done = false;
+    QString why;  // the first reason the batch did not go: a later attempt on a lost connection has none to give
+    const auto note = [&why](const QString& text) {
+      if (why.isEmpty()) why = text.trimmed();
+    };
     for (int attempt = 0; attempt < 3 && !done; ++attempt) {
       sent = 0;
       if (!remote.transaction()) {
-        result.error = remote.lastError().text();
-        return result;
+        note(remote.lastError().text());  // the connection is gone: trying again is no use
+        break;
       }
       bool ok = true;
       for (const LogRecord& r : batch) {
@@ -780,13 +797,14 @@ PushResult GatewayLog::push(GatewayLog& server) {
         if (prepared) bindRecord(ins, r);
         if (!prepared || !ins.exec()) {
           ok = false;
-          server.error_ = ins.lastError().text();
+          note(ins.lastError().text());
           break;
         }
         if (ins.numRowsAffected() > 0) {
           ++sent;
           if (!server.noteGateway(remote, r)) {
             ok = false;
+            note(server.error_);
             break;
           }
         }
@@ -794,14 +812,15 @@ PushResult GatewayLog::push(GatewayLog& server) {
       if (ok && remote.commit()) {
         done = true;
       } else {
-        result.error = server.error_.isEmpty() ? remote.lastError().text() : server.error_;
+        note(remote.lastError().text());
         remote.rollback();
       }
     }
     if (!done) {
+      if (why.isEmpty()) why = in("与服务器的连接中断", "the connection to the server was lost");
       result.error = in("推送到 %1 中断: %2; 已推送的记录保留, 再次推送时继续",
                         "the push to %1 stopped: %2; what was sent stays sent, and pushing again goes on from there")
-                         .arg(target, result.error);
+                         .arg(target, why);
       return result;
     }
     result.sent += sent;
@@ -820,6 +839,10 @@ PushResult GatewayLog::push(GatewayLog& server) {
       if (!mark.exec()) break;
     }
     if (!db.commit()) db.rollback();
+    if (limit >= 0 && result.sent + result.already >= limit) {
+      result.more = true;
+      break;
+    }
   }
   result.ok = true;
   return result;

@@ -88,10 +88,11 @@ struct GatewaySummary {
 
 struct PushResult {
   bool ok = false;
-  int sent = 0;     // records the server did not have
-  int already = 0;  // records it had already (pushed before, or by another station)
-  int skipped = 0;  // records of a newer tool than the server's schema knows: kept here
-  QString error;    // why the push stopped; what was sent before stays sent
+  int sent = 0;       // records the server did not have
+  int already = 0;    // records it had already (pushed before, or by another station)
+  int skipped = 0;    // records of a newer tool than the server's schema knows: kept here
+  bool more = false;  // the limit was reached: records still wait to be sent
+  QString error;      // why the push stopped; what was sent before stays sent
 };
 
 // The stored name of an operation and an outcome ("read", "failed"), and back.
@@ -137,13 +138,16 @@ class GatewayLog final : public OperationRecorder {
   // The spool for records that cannot reach the database; the default spool unless set before open.
   void setSpoolPath(const QString& path) { spool_ = path; }
   [[nodiscard]] QString spoolPath() const { return spool_; }
+  // How long a record waits for another program's hold on the file before it goes to the spool; set before open.
+  void setLockWait(int ms) { lockWaitMs_ = ms; }
   // Now, for the records' time; the system clock unless set (tests, scenarios: the virtual clock).
   std::function<QDateTime()> now;
   // The user and host name the records carry; this computer's unless set.
   QString user;
   QString host;
 
-  // OperationRecorder: builds the record and appends it.
+  // OperationRecorder: builds the record and appends it; once one goes in,
+  // what the spool held (from a moment the file was locked) goes in after it.
   void record(const OperationReport& report) override;
   [[nodiscard]] QString warning() const override { return warning_; }
   // The record a report makes: a fresh id, the time, this computer and tool, the image's device ID and description.
@@ -172,10 +176,13 @@ class GatewayLog final : public OperationRecorder {
 
   // Sends every record the server lacks, each once, in transactions of many;
   // a push repeated or from many stations at once neither loses nor doubles one.
-  [[nodiscard]] PushResult push(GatewayLog& server);
+  // limit >= 0 stops after the batch that reaches that many records (more says so).
+  [[nodiscard]] PushResult push(GatewayLog& server, int limit = -1);
 
   // Records stored, all gateways.
   [[nodiscard]] int count() const;
+  // Records not yet pushed to server (as push() names it: the server's where()); -1 when the log cannot say.
+  [[nodiscard]] int unpushed(const QString& server) const;
 
  private:
   [[nodiscard]] bool spool(const LogRecord& r);
@@ -191,6 +198,8 @@ class GatewayLog final : public OperationRecorder {
   QString error_;
   QString warning_;
   QString spool_;
+  int lockWaitMs_ = 3000;
+  qint64 keptInSpool_ = -1;  // the spool's size when a drain last left records in it
   bool server_ = false;
   bool open_ = false;
 };

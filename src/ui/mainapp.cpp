@@ -6,6 +6,7 @@
 #include "app/instances.h"
 #include "base/helddialogs.h"
 #include "engine/commform.h"
+#include "gatelog/teampush.h"
 #include "link/opencom.h"
 #include "params/safewrite.h"
 #include "profiles/backupprofile.h"
@@ -44,9 +45,21 @@ MainApp::MainApp(const Platform& p) {
   ui::wireQtTranslation(*form1_, captions_);
   ui::wireKeyboard(*form1_, *comm_);
   if (p.prefs) comm_->UsePrefs(p.prefs);
+  teamPush_ = p.teamPush;
+  if (p.teamPush) {
+    p.teamPush->busy = [this] { return comm_->AnyAwaiting() || safeWriter_->running(); };
+    // The word of the last file saved or loaded has the same pane: a failing push is said there once.
+    p.teamPush->tell = [this](const QString& word) { form1_->fields().setText(QStringLiteral("rzstspn3"), word); };
+    p.teamPush->start();
+  }
 }
 
 MainApp::~MainApp() {
+  // The pushes may outlive the window: they no longer ask it or tell it anything.
+  if (teamPush_) {
+    teamPush_->busy = nullptr;
+    teamPush_->tell = nullptr;
+  }
   // The window's handlers and the traffic table reach the engine; detach
   // before either goes.
   form1_->setComm(nullptr);

@@ -26,7 +26,8 @@ class SafeWriter;
 }
 namespace gatelog {
 class GatewayLog;
-}
+class TeamPush;
+}  // namespace gatelog
 
 class MainApp {
  public:
@@ -40,6 +41,9 @@ class MainApp {
     // The log the Gateway Log page reads, asked for when the page comes
     // forward (the first call may open it); none, or null: the page says the log is off.
     std::function<gatelog::GatewayLog*()> gatewayLog = nullptr;
+    // The station's pushes to its team server, after the operations the recorder keeps; none: no team server.
+    // The window holds them back while it talks to a gateway and says in the status bar when they fail.
+    gatelog::TeamPush* teamPush = nullptr;
     // The system's ports are listed once the window is on screen, handed in
     // through CommForm::ShowListedPorts; until then the port box shows the
     // last port used (or its design text).
@@ -63,6 +67,7 @@ class MainApp {
   std::unique_ptr<TForm2> form2_;
   std::unique_ptr<params::SafeWriter> safeWriter_;
   MemoryPrefs runPrefs_;  // when the platform remembers nothing
+  gatelog::TeamPush* teamPush_ = nullptr;
 };
 
 // English name of the system's default language ("Chinese (Simplified, China)").

@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -582,6 +585,89 @@ class TstGx90Cli : public QObject {
     r = runCli(
         {QStringLiteral("--db"), db, QStringLiteral("log"), QStringLiteral("--imei"), imei, QStringLiteral("--json")});
     QCOMPARE(jsonOf(r).value(QStringLiteral("records")).toArray().size(), kept + 1);
+  }
+
+  // Another program holds the log file while a read runs: the read goes on, says its record was kept on this
+  // computer, and the next run that opens the log, the file free again, takes it in once.
+  void lockedLog() {
+    const QString db = file(QStringLiteral("locked.sqlite"));
+    Run r = runCli({QStringLiteral("--db"), db, QStringLiteral("--port"), b_, QStringLiteral("read"),
+                    QStringLiteral("--out"), file(QStringLiteral("locked-1.xml"))});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    const QString holder = QStringLiteral("holder");
+    {
+      QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
+      other.setDatabaseName(db);
+      QVERIFY(other.open());
+      QSqlQuery q(other);
+      QVERIFY2(q.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(q.lastError().text()));
+    }
+    const QString profile = file(QStringLiteral("locked-2.xml"));
+    r = runCli({QStringLiteral("--db"), db, QStringLiteral("--port"), b_, QStringLiteral("read"),
+                QStringLiteral("--out"), profile, QStringLiteral("--json")});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    QVERIFY(QFileInfo(profile).size() > 0);
+    const QString warning = jsonOf(r)[QStringLiteral("results")][0][QStringLiteral("logWarning")].toString();
+    QVERIFY2(warning.contains(QStringLiteral("recorded locally")), qPrintable(describe(r)));
+    QSqlDatabase::removeDatabase(holder);
+    for (int run = 0; run < 2; ++run) {  // taken in by the first, not again by the second
+      r = runCli({QStringLiteral("--db"), db, QStringLiteral("log"), QStringLiteral("--json")});
+      const QJsonArray gateways = jsonOf(r).value(QStringLiteral("gateways")).toArray();
+      QCOMPARE(gateways.size(), 1);
+      QCOMPARE(gateways[0][QStringLiteral("records")].toInt(), 2);
+    }
+  }
+
+  // With a team server named, every gateway command ends by pushing what the log holds and the server lacks;
+  // one that cannot take the records is said once, the command's result stands, and the next run sends them.
+  void pushesAtTheEndOfEveryRun() {
+    const QString db = file(QStringLiteral("station.sqlite"));
+    const QString team = file(QStringLiteral("team-server.sqlite"));
+    const auto readWith = [&](const QString& server, const QString& out) {
+      return runCli({QStringLiteral("--db"), db, QStringLiteral("--server"), server, QStringLiteral("--port"), b_,
+                     QStringLiteral("read"), QStringLiteral("--out"), file(out), QStringLiteral("--json")});
+    };
+    const auto onTeam = [&] {
+      const Run log = runCli({QStringLiteral("--db"), team, QStringLiteral("log"), QStringLiteral("--json")});
+      int records = 0;
+      for (const QJsonValue& g : jsonOf(log).value(QStringLiteral("gateways")).toArray())
+        records += g[QStringLiteral("records")].toInt();
+      return records;
+    };
+    Run r = readWith(team, QStringLiteral("team-1.xml"));
+    QVERIFY2(r.exitCode == 0 && !r.err.contains(QStringLiteral("team server")), qPrintable(describe(r)));
+    QJsonObject pushed = jsonOf(r).value(QStringLiteral("push")).toObject();
+    QVERIFY2(pushed.value(QStringLiteral("ok")).toBool(), qPrintable(describe(r)));
+    QCOMPARE(pushed.value(QStringLiteral("sent")).toInt(), 1);
+    QCOMPARE(onTeam(), 1);
+
+    const QString broken = file(QStringLiteral("team-broken.sqlite"));
+    {
+      QFile f(broken);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray("no database here\n").repeated(100));
+    }
+    r = readWith(broken, QStringLiteral("team-2.xml"));
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    QVERIFY(jsonOf(r)[QStringLiteral("results")][0][QStringLiteral("ok")].toBool());
+    pushed = jsonOf(r).value(QStringLiteral("push")).toObject();
+    QVERIFY(!pushed.value(QStringLiteral("ok")).toBool());
+    QCOMPARE(r.err.count(QStringLiteral("stay on this computer")), 1);
+    QVERIFY2(pushed.value(QStringLiteral("error")).toString().contains(QStringLiteral("stay on this computer")),
+             qPrintable(describe(r)));
+
+    // The next run to the sound server takes what waited along: the record the broken one could not take, this
+    // run's, and nothing twice.
+    r = readWith(team, QStringLiteral("team-3.xml"));
+    QVERIFY2(r.exitCode == 0 && !r.err.contains(QStringLiteral("team server")), qPrintable(describe(r)));
+    QCOMPARE(jsonOf(r).value(QStringLiteral("push")).toObject().value(QStringLiteral("sent")).toInt(), 2);
+    QCOMPARE(onTeam(), 3);
+    // A run without a team server pushes nothing and says nothing of it.
+    r = runCli({QStringLiteral("--db"), db, QStringLiteral("--port"), b_, QStringLiteral("read"),
+                QStringLiteral("--out"), file(QStringLiteral("team-4.xml")), QStringLiteral("--json")});
+    QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    QVERIFY(!jsonOf(r).contains(QStringLiteral("push")));
+    QCOMPARE(onTeam(), 3);
   }
 };
 

@@ -2,6 +2,7 @@
 // server (scripts/test starts one), on a real server: records and their
 // gateways, the first schema migrated, a newer one refused, bad files, and
 // pushes repeated, cut short and from two stations at once.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -12,7 +13,9 @@
 #include <QUuid>
 #include <functional>
 
+#include "base/virtualclock.h"
 #include "gatelog/gatewaylog.h"
+#include "gatelog/teampush.h"
 #include "tables/fieldlabels.h"
 
 using namespace gx;
@@ -65,6 +68,8 @@ QString runSql(const QString& where, const QStringList& statements) {
   return error;
 }
 
+constexpr const char* kNoServer = "no PostgreSQL server: GX90_PG_TEST is not set (scripts/test starts one and sets it)";
+
 }  // namespace
 
 class TstGateLog : public QObject {
@@ -77,12 +82,17 @@ class TstGateLog : public QObject {
 
   QString freshFile() { return dir_.filePath(QStringLiteral("log%1.sqlite").arg(++made_)); }
 
-  void openLog(GatewayLog& log, const QString& where) {
+  // A log of its own clock and spool, opened or not.
+  void openLogAnyway(GatewayLog& log, const QString& where) {
     // A second between operations, so that the timeline's order is the order they were made in.
     auto at = std::make_shared<QDateTime>(QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC));
     log.now = [at] { return *at = at->addSecs(1); };
     log.setSpoolPath(dir_.filePath(QStringLiteral("spool%1.jsonl").arg(++made_)));
-    QVERIFY2(log.open(where), qPrintable(log.error()));
+    (void)log.open(where);
+  }
+  void openLog(GatewayLog& log, const QString& where) {
+    openLogAnyway(log, where);
+    QVERIFY2(log.isOpen(), qPrintable(log.error()));
   }
 
  private slots:
@@ -142,19 +152,85 @@ class TstGateLog : public QObject {
     QCOMPARE(log.find(t[1].id.left(8))->id, t[1].id);
   }
 
+  // The database itself refuses to change or remove a record, whoever asks: a file, and the team's server.
+  void appendOnly_data() { backends(); }
   void appendOnly() {
-    const QString file = freshFile();
+    QFETCH(QString, where);
+    const QByteArray image = imageWith(1, "x");
     {
       GatewayLog log;
-      openLog(log, file);
-      log.record(report(Operation::Read, QStringLiteral("1"), imageWith(1, "x")));
+      openLog(log, where);
+      log.record(report(Operation::Read, QStringLiteral("1"), image));
+      log.record(report(Operation::Write, QStringLiteral("1"), image));
+      QVERIFY2(log.warning().isEmpty(), qPrintable(log.warning()));
     }
-    QVERIFY(!runSql(file, {QStringLiteral("UPDATE records SET imei = '2'")}).isEmpty());
-    QVERIFY(!runSql(file, {QStringLiteral("DELETE FROM records")}).isEmpty());
+    for (const char* sql : {"UPDATE records SET imei = '2'", "UPDATE records SET image = NULL WHERE operation = 'read'",
+                            "UPDATE records SET outcome = 'failed', failed_step = 3", "DELETE FROM records",
+                            "DELETE FROM records WHERE operation = 'write'"}) {
+      const QString error = runSql(where, {QString::fromLatin1(sql)});
+      QVERIFY2(error.contains(QStringLiteral("append-only")), qPrintable(QStringLiteral("%1: %2").arg(sql, error)));
+    }
     GatewayLog log;
-    openLog(log, file);
-    QCOMPARE(log.count(), 1);
-    QCOMPARE(log.gateways()[0].imei, QStringLiteral("1"));
+    openLog(log, where);
+    QCOMPARE(log.count(), 2);
+    const QList<LogRecord> t = log.timeline(QStringLiteral("1"));
+    QCOMPARE(t.size(), 2);
+    for (const LogRecord& r : t) {
+      QCOMPARE(r.outcome, OperationOutcome::Success);
+      QCOMPARE(log.image(r.id).value_or(QByteArray()), image);
+    }
+  }
+
+  // Another program holds the file (a write of its own, or the whole file), the gateway's operation goes on:
+  // its record waits in the spool and the warning says so; once the file is free it goes in, once.
+  void lockedFileKeepsRecordsInTheSpool_data() {
+    QTest::addColumn<bool>("wholeFile");
+    QTest::newRow("a write held") << false;
+    QTest::newRow("the file held whole") << true;
+  }
+  void lockedFileKeepsRecordsInTheSpool() {
+    QFETCH(bool, wholeFile);
+    const QString file = freshFile();
+    {
+      GatewayLog first;
+      openLog(first, file);
+      first.record(report(Operation::Read, QStringLiteral("8601"), imageWith(1, "before")));
+    }
+    const QString other = QUuid::createUuid().toString();
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+      db.setDatabaseName(file);
+      QVERIFY(db.open());
+      QSqlQuery q(db);
+      if (wholeFile)
+        QVERIFY2(q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")), qPrintable(q.lastError().text()));
+      QVERIFY2(q.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(q.lastError().text()));
+      QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM records")));
+      if (wholeFile) QVERIFY2(q.exec(QStringLiteral("COMMIT")), qPrintable(q.lastError().text()));  // the hold stays
+    }
+    GatewayLog log;
+    log.setLockWait(50);
+    // A write held leaves the file readable, and the log opens; a file held whole does not open.
+    openLogAnyway(log, file);
+    const bool opened = log.isOpen();
+    QCOMPARE(opened, !wholeFile);
+    if (!opened) QVERIFY2(log.error().contains(QStringLiteral("locked")), qPrintable(log.error()));
+    log.record(report(Operation::Write, QStringLiteral("8602"), imageWith(2, "while held")));
+    QVERIFY2(log.warning().contains(QStringLiteral("recorded locally")), qPrintable(log.warning()));
+    QVERIFY2(log.warning().contains(log.spoolPath()), qPrintable(log.warning()));
+    QVERIFY(QFile::exists(log.spoolPath()));
+    QSqlDatabase::removeDatabase(other);  // the other program lets go
+    // The next record finds the file free (a log that did not open is opened again first, as Refresh does).
+    if (!opened) QVERIFY2(log.open(file), qPrintable(log.error()));
+    log.record(report(Operation::Verify, QStringLiteral("8603"), imageWith(3, "after")));
+    QVERIFY2(log.warning().isEmpty(), qPrintable(log.warning()));
+    QVERIFY(!QFile::exists(log.spoolPath()));
+    QCOMPARE(log.count(), 3);
+    for (const char* imei : {"8601", "8602", "8603"}) QCOMPARE(log.timeline(QLatin1String(imei)).size(), 1);
+    QCOMPARE(log.gateways(QStringLiteral("8602"))[0].deviceId, 2);
+    // Opening once more takes nothing in twice.
+    QVERIFY(log.open(file));
+    QCOMPARE(log.count(), 3);
   }
 
   void fileIsItsOwnersOnly() {
@@ -326,6 +402,183 @@ class TstGateLog : public QObject {
     QCOMPARE(server.gateways(QStringLiteral("8625"))[0].records, 30);
   }
 
+  // The team server goes away in the middle of a push: the pushing connection's server process is ended, from
+  // another connection, while it inserts a chosen record. What the server committed stays, nothing is sent
+  // twice, and a push made again on a fresh connection sends exactly the rest.
+  void serverVanishesMidPush_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("victim");   // the record (in push order) the connection goes at
+    QTest::addColumn<int>("partial");  // records the server keeps: the batches committed before it
+    const std::pair<const char*, std::pair<int, int>> cases[] = {{"at the first record", {0, 0}},
+                                                                 {"in the first batch", {250, 0}},
+                                                                 {"at the second batch's first", {500, 500}},
+                                                                 {"at the very last record", {1199, 1000}}};
+    for (const auto& [name, c] : cases) {
+      const QString where = serverDatabase();
+      if (where.isEmpty()) QSKIP(kNoServer);
+      QTest::newRow(name) << where << c.first << c.second;
+    }
+  }
+  void serverVanishesMidPush() {
+    QFETCH(QString, where);
+    QFETCH(int, victim);
+    QFETCH(int, partial);
+    const QString localFile = freshFile();
+    QStringList ids;  // in push order: by time
+    {
+      GatewayLog local;
+      openLog(local, localFile);
+      for (int i = 0; i < 1200; ++i) {
+        const LogRecord r =
+            local.makeRecord(report(Operation::Read, QStringLiteral("86%1").arg(i % 40), imageWith(i, "v")));
+        QVERIFY2(local.append(r), qPrintable(local.error()));
+        ids << r.id;
+      }
+      GatewayLog server;
+      openLog(server, where);  // the tables
+    }
+    // The victim's insert waits for a lock this test holds; while it waits, its server process is ended.
+    constexpr int kLock = 4711;
+    QCOMPARE(runSql(where, {QStringLiteral("CREATE FUNCTION hold() RETURNS trigger AS $$ BEGIN "
+                                           "PERFORM pg_advisory_xact_lock(%1); RETURN NEW; END $$ LANGUAGE plpgsql")
+                                .arg(kLock),
+                            QStringLiteral("CREATE TRIGGER hold BEFORE INSERT ON records FOR EACH ROW WHEN "
+                                           "(NEW.id = '%1') EXECUTE FUNCTION hold()")
+                                .arg(ids[victim])}),
+             QString());
+    const QString holder = QUuid::createUuid().toString();
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), holder);
+      db.setConnectOptions(where);
+      QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+      QSqlQuery q(db);
+      QVERIFY2(q.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kLock)), qPrintable(q.lastError().text()));
+    }
+    PushResult cut;
+    std::unique_ptr<QThread> pushing(QThread::create([&] {
+      GatewayLog station, server;
+      station.setSpoolPath(QString());
+      server.setSpoolPath(QString());
+      if (!station.open(localFile) || !server.open(where)) {
+        cut.error = station.error() + server.error();
+        return;
+      }
+      cut = station.push(server);
+    }));
+    pushing->start();
+    {
+      QSqlDatabase db = QSqlDatabase::database(holder);
+      QSqlQuery q(db);
+      int ended = 0;
+      QElapsedTimer waited;
+      waited.start();
+      // The push's connection waiting on the lock: it is at the victim.
+      while (ended == 0 && !pushing->isFinished() && waited.elapsed() < 60000) {
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_locks WHERE locktype = 'advisory' "
+                                      "AND objid = %1 AND NOT granted")
+                           .arg(kLock)));
+        while (q.next()) ended += q.value(0).toBool() ? 1 : 0;
+      }
+      QCOMPARE(ended, 1);
+      QVERIFY(q.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kLock)));
+    }
+    QSqlDatabase::removeDatabase(holder);
+    QVERIFY(pushing->wait(60000));
+    QVERIFY2(!cut.ok, qPrintable(QString::number(cut.sent)));
+    QVERIFY2(cut.error.contains(QStringLiteral("pushing again goes on")), qPrintable(cut.error));
+    QVERIFY2(cut.error.contains(QStringLiteral("connection")), qPrintable(cut.error));  // and why it stopped
+    QCOMPARE(cut.sent, partial);
+    QCOMPARE(runSql(where, {QStringLiteral("DROP TRIGGER hold ON records")}), QString());
+
+    GatewayLog local, server;
+    openLog(local, localFile);
+    openLog(server, where);
+    QCOMPARE(server.count(), partial);
+    const PushResult again = local.push(server);
+    QVERIFY2(again.ok, qPrintable(again.error));
+    QCOMPARE(again.sent, 1200 - partial);
+    QCOMPARE(again.already, 0);  // this station noted exactly the batches the server had kept
+    QCOMPARE(server.count(), 1200);
+    QStringList onServer;
+    int counted = 0;
+    for (const GatewaySummary& g : server.gateways()) {
+      counted += g.records;
+      const QList<LogRecord> t = server.timeline(g.key);
+      QCOMPARE(g.records, int(t.size()));
+      for (const LogRecord& r : t) onServer << r.id;
+    }
+    QCOMPARE(counted, 1200);
+    onServer.sort();
+    ids.sort();
+    QCOMPARE(onServer, ids);
+    const PushResult third = local.push(server);
+    QVERIFY(third.ok);
+    QCOMPARE(third.sent + third.already, 0);
+  }
+
+  // A station pushing by itself to the team's server, as the window does after its operations: a server
+  // that is not there yet is said once and tried again later; a connection the server dropped between two
+  // pushes is made again without a word; every record arrives once.
+  void teamPushToServer() {
+    const QString pg = qEnvironmentVariable("GX90_PG_TEST");
+    if (pg.isEmpty()) QSKIP(kNoServer);
+    const QString name = QStringLiteral("t%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    const QString where = pg + QStringLiteral(" dbname=") + name;
+    const QString localFile = freshFile();
+    GatewayLog local;
+    openLog(local, localFile);
+    VirtualClock clock;
+    TeamPush push(clock, TeamPush::Between(localFile, where, nullptr));
+    QStringList told;
+    push.tell = [&told](const QString& word) { told << word; };
+    const auto operation = [&](int n) {
+      for (int i = 0; i < n; ++i)
+        local.record(report(Operation::Read, QStringLiteral("86%1").arg(i % 7), imageWith(i, "t")));
+      push.recorded();
+    };
+    // Up to the next push's start, then until its result is taken.
+    const auto nextPush = [&](int withinMs) {
+      const int pushes = push.pushes();
+      for (int ms = 0; ms < withinMs && push.pushes() == pushes; ms += TeamPush::kPollMs)
+        clock.advanceMs(TeamPush::kPollMs);
+      QCOMPARE(push.pushes(), pushes + 1);
+      push.waitForPush();
+      clock.advanceMs(TeamPush::kPollMs);
+    };
+
+    operation(3);
+    nextPush(TeamPush::kSettleMs);
+    QVERIFY(push.failing());
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(name), qPrintable(told[0]));  // the server's own word: no such database
+    operation(5);
+    QCOMPARE(runSql(pg + QStringLiteral(" dbname=postgres"), {QStringLiteral("CREATE DATABASE %1").arg(name)}),
+             QString());
+    nextPush(TeamPush::kRetryMs + TeamPush::kPollMs);
+    QVERIFY2(push.last().ok, qPrintable(push.last().error));
+    QCOMPARE(push.last().sent, 8);
+    QCOMPARE(told.size(), 2);
+    QVERIFY(!push.failing());
+
+    // The server drops the pusher's connection between two pushes.
+    QCOMPARE(runSql(where, {QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                                           "current_database() AND pid <> pg_backend_pid()")}),
+             QString());
+    operation(4);
+    nextPush(TeamPush::kSettleMs);
+    QVERIFY2(push.last().ok, qPrintable(push.last().error));
+    QCOMPARE(push.last().sent, 4);
+    QCOMPARE(told.size(), 2);
+
+    GatewayLog server;
+    openLog(server, where);
+    QCOMPARE(server.count(), 12);
+    QCOMPARE(local.unpushed(where), 0);
+    int counted = 0;
+    for (const GatewaySummary& g : server.gateways()) counted += g.records;
+    QCOMPARE(counted, 12);
+  }
+
   void twoStationsAtOnce_data() { backends(); }
   void twoStationsAtOnce() {
     QFETCH(QString, where);
@@ -388,17 +641,22 @@ class TstGateLog : public QObject {
     // tst_gatelog_pg runs the server cases alone; it skips when no server was started.
     const bool serverOnly = qEnvironmentVariableIsSet("GX90_PG_ONLY");
     if (!serverOnly) QTest::newRow("sqlite") << freshFile();
-    const QString pg = qEnvironmentVariable("GX90_PG_TEST");
-    if (pg.isEmpty()) {
-      if (serverOnly) QSKIP("no PostgreSQL server: GX90_PG_TEST is not set (scripts/test starts one and sets it)");
+    const QString server = serverDatabase();
+    if (server.isEmpty()) {
+      if (serverOnly) QSKIP(kNoServer);
       return;
     }
-    // A database of its own for each case, on the server scripts/test started.
+    QTest::newRow("postgresql") << server;
+  }
+  // A fresh database on the server scripts/test started; empty without one.
+  static QString serverDatabase() {
+    const QString pg = qEnvironmentVariable("GX90_PG_TEST");
+    if (pg.isEmpty()) return {};
     const QString name = QStringLiteral("t%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     const QString error =
         runSql(pg + QStringLiteral(" dbname=postgres"), {QStringLiteral("CREATE DATABASE %1").arg(name)});
     if (!error.isEmpty()) qFatal("cannot make a database on the test server: %s", qPrintable(error));
-    QTest::newRow("postgresql") << pg + QStringLiteral(" dbname=") + name;
+    return pg + QStringLiteral(" dbname=") + name;
   }
 };
 

@@ -153,12 +153,18 @@ int main(int argc, char** argv) {
                    })
              : std::function<bool(const QString&, const QString&)>());
   say(stderr, progress.finish());
+  // What the run recorded goes to the team server, when one is named; the gateways' results stand either way.
+  const AfterRunPush pushed = PushAfterRun(o, SettingsPrefs().text(QStringLiteral("gatelog/server")));
+  if (pushed.tried && !pushed.ok) say(stderr, QStringLiteral("gx90cli: ") + pushed.warning + QLatin1Char('\n'));
 
   bool all = true;
   for (const PortResult& r : results) all = all && r.ok;
-  if (o.json)
-    sayJson(SummaryJson(o, results));
-  else
+  if (o.json) {
+    QJsonObject summary = SummaryJson(o, results);
+    if (pushed.tried) summary.insert(QStringLiteral("push"), pushed.json);
+    sayJson(summary);
+  } else {
     say(stdout, SummaryTable(results, o.lang));
+  }
   return all ? 0 : 1;
 }

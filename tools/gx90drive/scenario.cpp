@@ -1004,7 +1004,7 @@ std::span<const Runner::Verb> Runner::verbs() {
        }},
       {"expect-log", "N FIELD TEXT",
        "record N of the gateway log (-1: the last) has TEXT in FIELD: operation, outcome, step, imei, model, version, "
-       "port, device, description, user, host, detail, changes, image (yes or no)",
+       "port, device, description, user, host, message, detail, changes, image (yes or no)",
        [](R& r, const Call& c) {
          c.need(3);
          if (!r.log_) throw Failure{QStringLiteral("the gateway log is off")};
@@ -1021,6 +1021,7 @@ std::span<const Runner::Verb> Runner::verbs() {
              {QStringLiteral("description"), rec.description},
              {QStringLiteral("user"), rec.user},
              {QStringLiteral("host"), rec.host},
+             {QStringLiteral("message"), rec.message},
              {QStringLiteral("detail"), rec.detail},
              {QStringLiteral("changes"), rec.changes},
              {QStringLiteral("image"), rec.hasImage() ? QStringLiteral("yes") : QStringLiteral("no")}};
