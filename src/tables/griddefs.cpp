@@ -292,20 +292,20 @@ const ColumnDef kLogGateways[] = {
 };
 
 const ColumnDef kLogTimeline[] = {
-    {.name = "colLogTime", .header = {"时间", "Time"}, .inCaptionSet = true, .width = 130},
-    {.name = "colLogUser", .header = {"用户", "User"}, .inCaptionSet = true, .width = 70},
-    {.name = "colLogHost", .header = {"计算机", "Host"}, .inCaptionSet = true, .width = 70},
-    {.name = "colLogPort", .header = {"端口", "Port"}, .inCaptionSet = true, .width = 65},
-    {.name = "colLogOperation", .header = {"操作", "Operation"}, .inCaptionSet = true, .width = 80},
-    {.name = "colLogOutcome", .header = {"结果", "Outcome"}, .inCaptionSet = true, .width = 90},
+    {.name = "colLogTime", .header = {"时间", "Time"}, .inCaptionSet = true, .width = 142},
+    {.name = "colLogUser", .header = {"用户", "User"}, .inCaptionSet = true, .width = 62},
+    {.name = "colLogHost", .header = {"计算机", "Host"}, .inCaptionSet = true, .width = 62},
+    {.name = "colLogPort", .header = {"端口", "Port"}, .inCaptionSet = true, .width = 58},
+    {.name = "colLogOperation", .header = {"操作", "Operation"}, .inCaptionSet = true, .width = 72},
+    {.name = "colLogOutcome", .header = {"结果", "Outcome"}, .inCaptionSet = true, .width = 66},
     // The record's id as gx90cli takes it (its first 8 characters), and whether it holds settings.
-    {.name = "colLogRecord", .header = {"记录", "Record"}, .inCaptionSet = true, .width = 75},
+    {.name = "colLogRecord", .header = {"记录", "Record"}, .inCaptionSet = true, .width = 70},
 };
 
 const ColumnDef kLogDiff[] = {
-    {.name = "colDiffPage", .header = {"页面", "Page"}, .inCaptionSet = true, .width = 95},
-    {.name = "colDiffCaption", .header = {"项目", "Setting"}, .inCaptionSet = true, .width = 150},
-    {.name = "colDiffOld", .header = {"旧值", "Old"}, .inCaptionSet = true, .width = 120},
+    {.name = "colDiffPage", .header = {"页面", "Page"}, .inCaptionSet = true, .width = 90},
+    {.name = "colDiffCaption", .header = {"项目", "Setting"}, .inCaptionSet = true, .width = 185},
+    {.name = "colDiffOld", .header = {"旧值", "Old"}, .inCaptionSet = true, .width = 100},
     {.name = "colDiffNew", .header = {"新值", "New"}, .inCaptionSet = true, .width = 120},
 };
 
