@@ -14,6 +14,7 @@
 #include "engine/portview.h"
 #include "gatelog/gatewaylog.h"
 #include "link/opencom.h"
+#include "params/endedreport.h"
 #include "params/homepage.h"
 #include "params/safewrite.h"
 #include "profiles/backupprofile.h"
@@ -164,22 +165,7 @@ GatewayIdentity Session::identify() {
 
 void Session::record(Operation op, const Outcome& o, const GatewayIdentity& identity, const params::ImageBytes* image,
                      const QString& detail) {
-  if (!log) return;
-  OperationReport r;
-  r.operation = op;
-  const QString text = o.message.toLower();
-  r.outcome = o.ok ? OperationOutcome::Success
-              : (text.contains(QStringLiteral("timeout")) || text.contains(QStringLiteral("超时")) ||
-                 text.contains(QStringLiteral("no answer")) || text.contains(QStringLiteral("没有应答")))
-                  ? OperationOutcome::TimedOut
-                  : OperationOutcome::Failed;
-  r.failedStep = o.ok ? 0 : 1;
-  r.port = port_;
-  r.identity = identity;
-  r.message = o.message;
-  r.detail = detail;
-  if (image) r.image = QByteArray(reinterpret_cast<const char*>(image->data()), params::kImageSize);
-  log->record(r);
+  if (log) log->record(params::EndedReport(op, o.ok, o.message, port_, identity, image, detail));
 }
 
 Outcome Session::saveFile(const QString& path, const std::function<void()>& save, const QString& what) {

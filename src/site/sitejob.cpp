@@ -6,6 +6,7 @@
 #include "base/fields.h"
 #include "engine/commform.h"
 #include "engine/devicecommands.h"
+#include "params/endedreport.h"
 #include "params/homepage.h"
 #include "profiles/backupprofile.h"
 #include "records/currentvalue.h"
@@ -362,22 +363,7 @@ void SiteJob::compare(const Site& wanted, const QString& origin) {
 }
 
 void SiteJob::record(Operation op, const JobOutcome& o, const params::ImageBytes* image, const QString& detail) const {
-  if (!recorder) return;
-  OperationReport r;
-  r.operation = op;
-  const QString text = o.message.toLower();
-  r.outcome = o.ok ? OperationOutcome::Success
-              : (text.contains(QStringLiteral("timeout")) || text.contains(QStringLiteral("超时")) ||
-                 text.contains(QStringLiteral("no answer")) || text.contains(QStringLiteral("没有应答")))
-                  ? OperationOutcome::TimedOut
-                  : OperationOutcome::Failed;
-  r.failedStep = o.ok ? 0 : 1;
-  r.port = port;
-  r.identity = id_;
-  r.message = o.message;
-  r.detail = detail;
-  if (image) r.image = QByteArray(reinterpret_cast<const char*>(image->data()), params::kImageSize);
-  recorder->record(r);
+  if (recorder) recorder->record(params::EndedReport(op, o.ok, o.message, port, id_, image, detail));
 }
 
 JobOutcome SiteJob::failed(const QString& message) {
@@ -518,27 +504,21 @@ void SiteJob::writeTerminals(QList<int> kxth, QList<int> kxrs, Then then) {
   writer->setTerminal(uint16_t(n));
   comm_.LockUi();
   result_.nothingWritten = false;
-  exchange([writer, bytes] { writer->WriteBytes(*bytes); }, [writer] { return writer->running(); }, kExchangeLimitMs,
-           [=, this] {
-             const JobOutcome o = judge(comm_.captions(Txt::MsgSuccess), name);
-             OperationReport r;
-             r.operation = Operation::TerminalWrite;
-             r.outcome = o.ok ? OperationOutcome::Success : OperationOutcome::Failed;
-             r.failedStep = o.ok ? 0 : 1;
-             r.port = port;
-             r.identity = id_;
-             r.message = o.message;
-             r.detail = name;
-             if (recorder) recorder->record(r);
-             if (!o.ok) {
-               QStringList fields;
-               for (const SiteDifference& d : result_.differences)
-                 if (d.part == part && d.terminal == n) fields << d.caption;
-               return then(failed(tr("站点写入", "site write") + QStringLiteral(": ") + o.message +
-                                  QStringLiteral(" (") + fields.join(QStringLiteral("; ")) + QLatin1Char(')')));
-             }
-             writeTerminals(kxth, kxrs, then);
-           });
+  exchange(
+      [writer, bytes] { writer->WriteBytes(*bytes); }, [writer] { return writer->running(); }, kExchangeLimitMs,
+      [=, this] {
+        const JobOutcome o = judge(comm_.captions(Txt::MsgSuccess), name);
+        if (recorder)
+          recorder->record(params::EndedReport(Operation::TerminalWrite, o.ok, o.message, port, id_, nullptr, name));
+        if (!o.ok) {
+          QStringList fields;
+          for (const SiteDifference& d : result_.differences)
+            if (d.part == part && d.terminal == n) fields << d.caption;
+          return then(failed(tr("站点写入", "site write") + QStringLiteral(": ") + o.message + QStringLiteral(" (") +
+                             fields.join(QStringLiteral("; ")) + QLatin1Char(')')));
+        }
+        writeTerminals(kxth, kxrs, then);
+      });
 }
 
 // Read back whole and compared with the site.
