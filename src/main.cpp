@@ -428,12 +428,12 @@ int main(int argc, char** argv) {
           QTimer::singleShot(0, qApp, [ok] { QApplication::exit(ok ? 0 : 1); });
           return false;
         };
-        quiet.onShown = nullptr;
         QTimer::singleShot(0, &app, [&main, click] {
           main.form1().fields().setText(QStringLiteral("RzEdit4"), QStringLiteral("4711"));
           main.form1().fields().setText(QStringLiteral("RzEdit8"), QStringLiteral("south pump"));
           click("Button7");
         });
+        quiet.onShown = nullptr;  // last: it ends this function's own captures
         return;
       }
       // After the message: the reader's last updates are painted first.
