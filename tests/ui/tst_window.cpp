@@ -125,6 +125,20 @@ class TstWindow : public QObject {
     }
   }
 
+  // Qt's own texts (the questions' buttons, the file dialogs) follow the
+  // window's language, at start and after each switch.
+  void qtTextsFollowTheLanguage() {
+    App a(QStringLiteral("Chinese (Simplified, China)"));
+    const QString yes = QStringLiteral("&Yes");
+    QVERIFY2(QCoreApplication::translate("QPlatformTheme", "&Yes") != yes, "Qt's Chinese catalogue is not in use");
+    a.dialogs.yes = true;
+    a.app.form1().Button2Click();
+    QCOMPARE(a.app.captions().lang(), Lang::English);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), yes);
+    a.app.form1().Button2Click();
+    QVERIFY(QCoreApplication::translate("QPlatformTheme", "&Yes") != yes);
+  }
+
   // Pages are made when first needed. Whether a page is made before or after
   // a language switch, it must look the same: captions of the language in
   // force, values of the start language, its field behaviours wired.
