@@ -5,7 +5,9 @@
 // instead of shown. Questions and file dialogs always reach the target.
 // Without a target nothing is shown at all: every message is kept.
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "base/fields.h"
@@ -46,6 +48,28 @@ class HeldDialogs : public Dialogs {
   std::optional<QList<bool>> askChecks(const QString& title, const QStringList& captions,
                                        const QList<bool>& states) override {
     return target_ ? target_->askChecks(title, captions, states) : std::nullopt;
+  }
+
+  // How a step went that was to show the box `success` (any box when anyBox,
+  // none when empty) and nothing else, judged by the messages kept since
+  // mark: nothing when it went so; else the first other message as one line
+  // (its text, then its detail's lines apart, each through translate), or
+  // stopped() when the box never came.
+  [[nodiscard]] std::optional<QString> failureSince(size_t mark, const QString& success, bool anyBox,
+                                                    const std::function<QString(const QString&)>& translate,
+                                                    const std::function<QString()>& stopped) const {
+    for (size_t i = mark; i < messages.size(); ++i) {
+      const Message& m = messages[i];
+      if (m.kind == Kind::Box && (anyBox || m.text.simplified() == success.simplified())) continue;
+      const QString text = translate(m.text.simplified());
+      if (m.detail.isEmpty()) return text;
+      QStringList lines;
+      for (const QString& l : m.detail.split(QLatin1Char('\n')))
+        if (const QString line = l.simplified(); !line.isEmpty()) lines << line;
+      return text + QStringLiteral(": ") + translate(lines.join(QStringLiteral(" - ")));
+    }
+    if (!success.isEmpty() && !anyBox && messages.size() <= mark) return stopped();
+    return std::nullopt;
   }
 
   bool holding = false;           // with a target: keep the messages instead of showing them

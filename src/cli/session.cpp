@@ -45,18 +45,6 @@ Captions captionsIn(Lang lang) {
 
 QString oneLine(const QString& text) { return text.simplified(); }
 
-namespace {
-// A box's detail as one line: its lines (the reason, then what to do) apart.
-QString detailLine(const QString& detail) {
-  QStringList lines;
-  for (const QString& l : detail.split(QLatin1Char('\n'))) {
-    const QString line = l.simplified();
-    if (!line.isEmpty()) lines << line;
-  }
-  return lines.join(QStringLiteral(" - "));
-}
-}  // namespace
-
 QString Session::tr(const char* chinese, const char* english) const { return captions_.pick({chinese, english}); }
 
 void Session::step(const QString& text) const {
@@ -102,18 +90,14 @@ QString Session::stoppedText() const {
 }
 
 Outcome Session::judge(const QString& success, const QString& what) const {
-  for (size_t i = mark_; i < dialogs_.messages.size(); ++i) {
-    const CliDialogs::Message& m = dialogs_.messages[i];
-    if (m.kind == CliDialogs::Kind::Box && (success == kAnyBox || oneLine(m.text) == oneLine(success))) continue;
-    QString text = EngineText(oneLine(m.text), captions_.lang());
-    if (!m.detail.isEmpty()) text += QStringLiteral(": ") + EngineText(detailLine(m.detail), captions_.lang());
-    return {false, what + QStringLiteral(": ") + text, {}};
-  }
-  const bool boxShown = dialogs_.messages.size() > mark_;
-  if (!success.isEmpty() && success != kAnyBox && !boxShown) {
-    const QString stopped = stoppedText();
-    return {false, what + QStringLiteral(": ") + (stopped.isEmpty() ? tr("没有应答", "no answer") : stopped), {}};
-  }
+  const Lang lang = captions_.lang();
+  const std::optional<QString> why = dialogs_.failureSince(
+      mark_, success, success == kAnyBox, [lang](const QString& text) { return EngineText(text, lang); },
+      [this] {
+        const QString stopped = stoppedText();
+        return stopped.isEmpty() ? tr("没有应答", "no answer") : stopped;
+      });
+  if (why) return {false, what + QStringLiteral(": ") + *why, {}};
   return {true, what, {}};
 }
 

@@ -44,16 +44,6 @@ QString differencesText(const QList<SiteDifference>& list, Lang lang, const QStr
   return parts.join(QStringLiteral("; "));
 }
 
-// A box's detail as one line: its lines (the reason, then what to do) apart.
-QString detailLine(const QString& detail) {
-  QStringList lines;
-  for (const QString& l : detail.split(QLatin1Char('\n'))) {
-    const QString line = l.simplified();
-    if (!line.isEmpty()) lines << line;
-  }
-  return lines.join(QStringLiteral(" - "));
-}
-
 JobOutcome ok() {
   JobOutcome o;
   o.ok = true;
@@ -132,25 +122,15 @@ QString SiteJob::stoppedText() const {
 // Success when the step showed the expected box (any box for kAnyBox, none
 // for an empty text) and nothing else; the first other message otherwise.
 JobOutcome SiteJob::judge(const QString& success, const QString& what) const {
-  for (size_t i = mark_; i < dialogs_.messages.size(); ++i) {
-    const HeldDialogs::Message& m = dialogs_.messages[i];
-    if (m.kind == HeldDialogs::Kind::Box && (success == kAnyBox || m.text.simplified() == success.simplified()))
-      continue;
-    QString text = engine(m.text.simplified());
-    if (!m.detail.isEmpty()) text += QStringLiteral(": ") + engine(detailLine(m.detail));
-    JobOutcome o;
-    o.message = what + QStringLiteral(": ") + text;
-    return o;
-  }
-  const bool boxShown = dialogs_.messages.size() > mark_;
-  if (!success.isEmpty() && success != kAnyBox && !boxShown) {
-    const QString stopped = stoppedText();
-    JobOutcome o;
-    o.message = what + QStringLiteral(": ") + (stopped.isEmpty() ? tr("没有应答", "no answer") : stopped);
-    return o;
-  }
-  JobOutcome o = ok();
-  o.message = what;
+  const std::optional<QString> why = dialogs_.failureSince(
+      mark_, success, success == kAnyBox, [this](const QString& text) { return engine(text); },
+      [this] {
+        const QString stopped = stoppedText();
+        return stopped.isEmpty() ? tr("没有应答", "no answer") : stopped;
+      });
+  JobOutcome o;
+  o.ok = !why;
+  o.message = why ? what + QStringLiteral(": ") + *why : what;
   return o;
 }
 
