@@ -102,8 +102,9 @@ void setUpSlaveType(FieldAccess& f, const WhenMade& whenMade) {
 void numberRows(FieldAccess& f, const char* grid, const char* column) {
   const GridDef* d = gridDef(grid);
   if (!d) return;
+  const QString c = name(column);
   batch(f, grid, [&](const QString& g) {
-    for (int row = 0; row < d->rows; ++row) f.setCell(g, row, name(column), QString::number(row + 1));
+    for (int row = 0; row < d->rows; ++row) f.setCell(g, row, c, QString::number(row + 1));
   });
 }
 
@@ -148,9 +149,10 @@ void setUpSlave2(FieldAccess& f, const Captions& tr) {
 void FillRegisterNames(FieldAccess& f, const Captions& tr) {
   const QString word = tr.chinese() ? QStringLiteral("寄存器") : QStringLiteral("Register");
   batch(f, "reg_table", [&](const QString& g) {
-    for (int i = 1; i <= 100; ++i)
-      for (int k = 0; k < 4; ++k)
-        f.setCell(g, i - 1, QStringLiteral("col_name%1").arg(k + 1), word + QString::number(i + 100 * k));
+    for (int k = 0; k < 4; ++k) {
+      const QString column = QStringLiteral("col_name") + QString::number(k + 1);
+      for (int i = 1; i <= 100; ++i) f.setCell(g, i - 1, column, word + QString::number(i + 100 * k));
+    }
   });
   f.processEvents();
 }

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ui/gridroles.h"
 
@@ -14,17 +15,25 @@ namespace {
 QString utf8(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
 QString numbered(const char* pattern, int n) {
-  const QString s = utf8(pattern);
-  return n > 0 ? QString(s).replace(QLatin1String("%1"), QString::number(n)) : s;
+  // Hundreds of columns are made at start: the common pattern, one "%1", is put together directly.
+  const char* at = n > 0 && pattern ? std::strstr(pattern, "%1") : nullptr;
+  if (!at) return utf8(pattern);
+  if (std::strstr(at + 2, "%1")) return utf8(pattern).replace(QLatin1String("%1"), QString::number(n));
+  return QString::fromUtf8(pattern, at - pattern) + QString::number(n) + QString::fromUtf8(at + 2);
 }
 
 GridColumn makeColumn(const ColumnDef& d, int n) {
   GridColumn c;
   c.name = numbered(d.name, n);
   for (size_t l = 0; l < size_t(kLangCount); ++l) {
-    c.header[l] = numbered(d.header[l] ? d.header[l] : d.header[0], n);
+    // A language without a text of its own shares the first one's.
+    const bool own = l == 0 || d.header[l];
+    c.header[l] = own ? numbered(d.header[l], n) : c.header[0];
     const char* items = d.items[l] ? d.items[l] : d.items[0];
-    if (items) c.items[l] = utf8(items).split(QLatin1Char('|'));
+    if (l > 0 && !d.items[l])
+      c.items[l] = c.items[0];
+    else if (items)
+      c.items[l] = utf8(items).split(QLatin1Char('|'));
   }
   c.inCaptionSet = d.inCaptionSet;
   c.editor = d.editor;

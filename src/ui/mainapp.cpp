@@ -1,5 +1,6 @@
 #include "ui/mainapp.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
 
@@ -19,6 +20,12 @@
 namespace gx {
 
 MainApp::MainApp(const Platform& p) {
+  // The window's texts are Latin and Chinese, which need no shaping; laying
+  // them out without it is markedly quicker (the first page measures and
+  // paints some hundred texts before it shows).
+  QFont font = QApplication::font();
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  QApplication::setFont(font);
   dialogs_ = std::make_unique<HeldDialogs>(&p.dialogs);
   form1_ = std::make_unique<TForm1>(captions_, p.languageName);
   comm_ = std::make_unique<CommForm>(form1_->fields(), *dialogs_, captions_, p.clock, p.line, !p.portsLater);

@@ -77,22 +77,52 @@ class TabCloseButton : public QAbstractButton {
     update();
     QAbstractButton::leaveEvent(e);
   }
+  // Drawn here rather than by the style: the style's close icon is read from
+  // image files, which loads Qt's image plugins before the first paint.
+  // Red with a white cross on the current tab or under the mouse, grey on
+  // the others, darker while pressed.
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    QStyleOption opt;
-    opt.initFrom(this);
-    opt.state |= QStyle::State_AutoRaise;
-    if (isEnabled() && underMouse() && !isDown()) opt.state |= QStyle::State_Raised;
-    if (isDown()) opt.state |= QStyle::State_Sunken;
-    if (const auto* bar = qobject_cast<const QTabBar*>(parentWidget());
-        bar && bar->tabButton(bar->currentIndex(), closeSide(bar)) == this)
-      opt.state |= QStyle::State_Selected;
-    style()->drawPrimitive(QStyle::PE_IndicatorTabClose, &opt, &painter, this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool down = isDown();
+    const bool hot = isEnabled() && (down || underMouse() || isCurrentTab());
+    QRectF box(0, 0, 13, 13);
+    box.moveCenter(QRectF(rect()).center());
+    QLinearGradient fill(box.topLeft(), box.bottomLeft());
+    QColor edge;
+    QColor cross = Qt::white;
+    if (down) {
+      edge = QColor(0xab, 0x49, 0x3f);
+      fill.setColorAt(0, QColor(0xa0, 0x62, 0x4f));
+      fill.setColorAt(1, QColor(0xb7, 0x71, 0x52));
+      cross = QColor(0xd7, 0xd7, 0xd7);
+    } else if (hot) {
+      edge = QColor(0xd7, 0x37, 0x27);
+      fill.setColorAt(0, underMouse() ? QColor(0xf1, 0xab, 0x94) : QColor(0xe6, 0x91, 0x76));
+      fill.setColorAt(1, underMouse() ? QColor(0xe8, 0x7a, 0x46) : QColor(0xdf, 0x7b, 0x4f));
+    } else {
+      edge = QColor(0x9c, 0x9c, 0x9c);
+      fill.setColorAt(0, QColor(0xd2, 0xd2, 0xd2));
+      fill.setColorAt(1, QColor(0xbc, 0xbc, 0xbc));
+    }
+    painter.setPen(QPen(edge, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, 2, 2);
+    painter.setPen(QPen(cross, 1.6, Qt::SolidLine, Qt::RoundCap));
+    const QRectF arms = box.adjusted(3.8, 3.8, -3.8, -3.8);
+    painter.drawLine(arms.topLeft(), arms.bottomRight());
+    painter.drawLine(arms.topRight(), arms.bottomLeft());
   }
 
  public:
   static QTabBar::ButtonPosition closeSide(const QTabBar* bar) {
     return QTabBar::ButtonPosition(bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
+  }
+
+ private:
+  [[nodiscard]] bool isCurrentTab() const {
+    const auto* bar = qobject_cast<const QTabBar*>(parentWidget());
+    return bar && bar->tabButton(bar->currentIndex(), closeSide(bar)) == this;
   }
 };
 
@@ -336,22 +366,9 @@ void TForm1::buildPages() {
     const ui::PageDef& p = pages[i];
     auto* page = new Page;
     page->setObjectName(QString::fromLatin1(p.name));
-    // The page's fields stand in a scrolling body: a window smaller than a
-    // page's fields need scrolls to them instead of squeezing them until
-    // their captions are cut.
+    // Its scrolling body comes when the page is made.
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    // No stop of its own for Tab: the fields inside take the focus, and it
-    // scrolls to the one that has it.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto* body = new QWidget;
-    new QGridLayout(body);
-    scroll->setWidget(body);
-    column->addWidget(scroll);
-    pageBodies_.push_back(body);
     // Captions of the caption set come with the first pass. A visible tab is
     // measured as it is added, so texts are set once it is hidden or captioned.
     const int index = pages_->addTab(page, QString());
@@ -367,7 +384,6 @@ void TForm1::buildPages() {
   for (size_t i = 0; i < pages.size(); ++i)
     if (pages[i].visibleAtStart) giveCloseButton(int(i));
   // Containers come before their rows in the tables, so one walk finds every control's page.
-  Q_ASSERT(pageBodies_.size() == pages.size());
   pageRows_.assign(pages.size(), {});
   pageMade_.assign(pages.size(), false);
   for (const std::span<const ui::ControlDef> table : ui::controlTables()) {
@@ -394,7 +410,19 @@ void TForm1::makePage(int index) {
   if (index < 0 || size_t(index) >= pageMade_.size() || pageMade_[size_t(index)]) return;
   pageMade_[size_t(index)] = true;
   QWidget* page = pages_->widget(index);
-  QWidget* body = pageBodies_[size_t(index)];
+  // The page's fields stand in a scrolling body: a window smaller than a
+  // page's fields need scrolls to them instead of squeezing them until
+  // their captions are cut.
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  // No stop of its own for Tab: the fields inside take the focus, and it
+  // scrolls to the one that has it.
+  scroll->setFocusPolicy(Qt::NoFocus);
+  auto* body = new QWidget;
+  new QGridLayout(body);
+  scroll->setWidget(body);
+  page->layout()->addWidget(scroll);
   QHash<QWidget*, QList<int>> nextColumn;      // per container: next free column of each line
   QHash<QWidget*, QHash<int, Kind>> lastKind;  // per container: the kind last placed on each line
   QSet<QWidget*> growing;                      // shown grids and the containers that hold them
@@ -451,9 +479,7 @@ void TForm1::makePage(int index) {
       grid->setColumnStretch(grid->columnCount(), 1);
   }
   // A page made while it is on screen shows its controls at once, not after the next event.
-  if (page->isVisible())
-    for (QWidget* c : body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (!c->testAttribute(Qt::WA_WState_ExplicitShowHide)) c->show();
+  if (page->isVisible()) scroll->show();
   fields_.pageMade(index);
 }
 

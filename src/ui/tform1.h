@@ -84,7 +84,6 @@ class TForm1 : public QMainWindow {
   bool chinese_captions = false;
   std::vector<std::vector<const ui::ControlDef*>> pageRows_;  // each page's rows, in table order
   std::vector<bool> pageMade_;
-  std::vector<QWidget*> pageBodies_;  // each page's scrolling body, where its rows stand
   bool captionsApplied_ = false;
 };
 

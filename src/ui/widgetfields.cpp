@@ -286,34 +286,34 @@ QVariant WidgetFields::cell(const QString& grid, int row, const QString& column)
 }
 
 void WidgetFields::setCell(const QString& grid, int row, const QString& column, const QVariant& value) {
+  // A batch fills thousands of cells at start: its grid model is looked up once.
+  if (batchModel_ && grid == batchGrid_) {
+    auto it = batchColumns_.find(column);
+    if (it == batchColumns_.end()) it = batchColumns_.insert(column, gridColumn(grid, batchModel_, column));
+    if (*it >= 0 && batchModel_->fill(row, *it, value)) {
+      batchFirst_ = batchFirst_ < 0 ? row : std::min(batchFirst_, row);
+      batchLast_ = std::max(batchLast_, row);
+    }
+    return;
+  }
   QAbstractItemModel* m = gridModel(grid);
   if (!m) return;
-  if (grid == batchGrid_) {
-    if (auto* g = qobject_cast<ui::GridModel*>(m)) {
-      auto it = batchColumns_.find(column);
-      if (it == batchColumns_.end()) it = batchColumns_.insert(column, gridColumn(grid, m, column));
-      if (*it >= 0 && g->fill(row, *it, value)) {
-        batchFirst_ = batchFirst_ < 0 ? row : std::min(batchFirst_, row);
-        batchLast_ = std::max(batchLast_, row);
-      }
-      return;
-    }
-  }
   const QModelIndex i = m->index(row, gridColumn(grid, m, column));
   if (i.isValid()) m->setData(i, value, Qt::EditRole);
 }
 
 void WidgetFields::beginGridUpdate(const QString& grid) {
   batchGrid_ = grid;
+  batchModel_ = qobject_cast<ui::GridModel*>(models_.value(grid));
   batchColumns_.clear();
   batchFirst_ = batchLast_ = -1;
 }
 
 void WidgetFields::endGridUpdate(const QString& grid) {
   if (grid != batchGrid_) return;
-  if (auto* g = qobject_cast<ui::GridModel*>(models_.value(grid)); g && batchFirst_ >= 0)
-    g->endFill(batchFirst_, batchLast_);
+  if (batchModel_ && batchFirst_ >= 0) batchModel_->endFill(batchFirst_, batchLast_);
   batchGrid_.clear();
+  batchModel_ = nullptr;
   batchColumns_.clear();
   batchFirst_ = batchLast_ = -1;
 }

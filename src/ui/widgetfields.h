@@ -15,6 +15,10 @@ class QAbstractItemModel;
 
 namespace gx {
 
+namespace ui {
+class GridModel;
+}
+
 // A page's controls are made the first time the page is shown or one of its
 // controls is asked for by name; until then only their names are known. To
 // every caller a control looks as if it had been there from the start.
@@ -105,6 +109,7 @@ class WidgetFields final : public FieldAccess {
   mutable QStringList unknown_;
   // The grid inside an update bracket, its column indexes and the rows written.
   QString batchGrid_;
+  ui::GridModel* batchModel_ = nullptr;  // the batch's grid, when it is one of the window's models
   QHash<QString, int> batchColumns_;
   int batchFirst_ = -1, batchLast_ = -1;
   ui::PaintPacer pacer_;
