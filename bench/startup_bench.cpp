@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "figures.h"
@@ -50,20 +51,31 @@ std::map<QByteArray, QByteArray> runOnce(const QString& program, const QStringLi
 struct Figures {
   double medianMs = -1;
   double peakMiB = 0;
+  double ratio = -1;  // median of the pairs' ratios, tool to base
 };
 
-Figures measure(const QString& program, const QStringList& args, int runs) {
-  std::vector<double> ms;
-  Figures f;
+// The two programs in turn, a warm-up each first: on a shared machine whose
+// speed drifts, a pair run back to back sees the same machine, and the median
+// of the pairs' ratios holds where two medians taken minutes apart would not.
+std::pair<Figures, Figures> measurePairs(const QString& base, const QString& tool, const QStringList& toolArgs,
+                                         int runs) {
+  if (runOnce(base, {}).empty() || runOnce(tool, toolArgs).empty()) return {};
+  std::vector<double> baseMs, toolMs, ratios;
+  Figures b, t;
   for (int i = 0; i < runs; ++i) {
-    auto out = runOnce(program, args);
-    if (out.empty()) return {};
-    ms.push_back(out["start-ms"].toDouble());
-    f.peakMiB = std::max(f.peakMiB, out["peak-kib"].toDouble() / 1024);
+    auto one = runOnce(base, {});
+    auto two = runOnce(tool, toolArgs);
+    if (one.empty() || two.empty()) return {};
+    baseMs.push_back(one["start-ms"].toDouble());
+    toolMs.push_back(two["start-ms"].toDouble());
+    ratios.push_back(toolMs.back() / baseMs.back());
+    b.peakMiB = std::max(b.peakMiB, one["peak-kib"].toDouble() / 1024);
+    t.peakMiB = std::max(t.peakMiB, two["peak-kib"].toDouble() / 1024);
   }
-  std::sort(ms.begin(), ms.end());
-  f.medianMs = ms[ms.size() / 2];
-  return f;
+  b.medianMs = bench::median(baseMs);
+  t.medianMs = bench::median(toolMs);
+  t.ratio = bench::median(ratios);
+  return {b, t};
 }
 }  // namespace
 
@@ -74,9 +86,8 @@ int main(int argc, char** argv) {
   bench::Figures figures(argc, argv, {"startup ratio", "peak memory ratio", "page made ratio", "page shown ratio"}, 11);
   const int runs = figures.runs();
   const QString tool = dir + QStringLiteral("/../gx90config");
-  // Alternating would be fairer on a busy machine; in turn keeps each program's files warm alike.
-  const Figures base = measure(dir + QStringLiteral("/minimal_window"), {}, runs);
-  const Figures shown = measure(tool, {QStringLiteral("--exit-when-shown")}, runs);
+  const auto [base, shown] =
+      measurePairs(dir + QStringLiteral("/minimal_window"), tool, {QStringLiteral("--exit-when-shown")}, runs);
   const auto visited = runOnce(tool, {QStringLiteral("--visit-pages")});
   if (base.medianMs <= 0 || shown.medianMs <= 0 || visited.empty() || !visited.count("longest-page-ms") ||
       !visited.count("longest-made-ms")) {
@@ -87,9 +98,10 @@ int main(int argc, char** argv) {
   const QByteArray longestPage = visited.at("longest-page-ms").split(' ').value(1);
   const double allPagesMiB = visited.at("peak-kib").toDouble() / 1024;
   std::printf("platform: %s\n", qgetenv("QT_QPA_PLATFORM").constData());
-  std::printf("startup to first paint: minimal window %.1f ms, gx90config %.1f ms (medians of %d)\n", base.medianMs,
-              shown.medianMs, runs);
-  std::printf("startup ratio: %.2f (goal <= 1.50)\n", figures.set("startup ratio", shown.medianMs / base.medianMs));
+  std::printf("startup to first paint: minimal window %.1f ms, gx90config %.1f ms (medians of %d, run in turn)\n",
+              base.medianMs, shown.medianMs, runs);
+  std::printf("startup ratio: %.2f, median of the %d pairs (goal <= 1.50)\n", figures.set("startup ratio", shown.ratio),
+              runs);
   std::printf(
       "peak memory: minimal window %.1f MiB, gx90config at first paint %.1f MiB, with every page made %.1f MiB "
       "(ratio %.2f)\n",

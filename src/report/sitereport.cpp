@@ -44,9 +44,11 @@ class Layout {
       : writer_(writer), p_(p), lang_(lang), total_(totalPages) {
     width_ = p.viewport().width();
     bottom_ = p.viewport().height() - pt(kFooterPt);
-    // No ligatures: a copied or searched "fi" stays two letters.
+    // No ligatures: a copied or searched "fi" stays two letters. Hinted by
+    // the system's rule, whatever the window asks for its screen text.
     base_ = p.font();
     base_.setStyleStrategy(QFont::PreferNoShaping);
+    base_.setHintingPreference(QFont::PreferDefaultHinting);
   }
 
   [[nodiscard]] double pt(double points) const { return points * kResolution / 72.0; }

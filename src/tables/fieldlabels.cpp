@@ -112,10 +112,25 @@ class TableLabels final : public params::FieldLabels {
   QHash<QString, const PageDef*> pages_;
 };
 
+// The tables above, built the first time a label is asked for: the window
+// hands these out as it starts but needs none before its first paint.
+class LazyLabels final : public params::FieldLabels {
+ public:
+  QString caption(const QString& control, Lang lang) const override { return tables().caption(control, lang); }
+  QString page(const QString& control, Lang lang) const override { return tables().page(control, lang); }
+  QStringList items(const QString& combo, Lang lang) const override { return tables().items(combo, lang); }
+
+ private:
+  static const TableLabels& tables() {
+    static const TableLabels labels;
+    return labels;
+  }
+};
+
 }  // namespace
 
 const params::FieldLabels& windowFieldLabels() {
-  static const TableLabels labels;
+  static const LazyLabels labels;
   return labels;
 }
 

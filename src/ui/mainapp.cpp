@@ -22,9 +22,13 @@ namespace gx {
 MainApp::MainApp(const Platform& p) {
   // The window's texts are Latin and Chinese, which need no shaping; laying
   // them out without it is markedly quicker (the first page measures and
-  // paints some hundred texts before it shows).
+  // paints some hundred texts before it shows). Hinted fully, as the
+  // installers' Windows hints it: crisp at a settings window's small sizes,
+  // and the fonts are ready sooner than with the light automatic hinting
+  // (which first surveys every glyph of each font, the Chinese one too).
   QFont font = QApplication::font();
   font.setStyleStrategy(QFont::PreferNoShaping);
+  font.setHintingPreference(QFont::PreferFullHinting);
   QApplication::setFont(font);
   dialogs_ = std::make_unique<HeldDialogs>(&p.dialogs);
   form1_ = std::make_unique<TForm1>(captions_, p.languageName);
