@@ -98,13 +98,14 @@ void setUpSlaveType(FieldAccess& f, const WhenMade& whenMade) {
   });
 }
 
-// Record numbers as text in one column, 1 … rows.
+// Record numbers in one column, 1 … rows (numbers, not texts: thousands of
+// cells are filled before the window first shows).
 void numberRows(FieldAccess& f, const char* grid, const char* column) {
   const GridDef* d = gridDef(grid);
   if (!d) return;
   const QString c = name(column);
   batch(f, grid, [&](const QString& g) {
-    for (int row = 0; row < d->rows; ++row) f.setCell(g, row, c, QString::number(row + 1));
+    for (int row = 0; row < d->rows; ++row) f.setCell(g, row, c, row + 1);
   });
 }
 
