@@ -25,10 +25,10 @@ QString numbered(const char* pattern, int n) {
 GridColumn makeColumn(const ColumnDef& d, int n) {
   GridColumn c;
   c.name = numbered(d.name, n);
+  c.header = d.header;
+  c.number = n;
   for (size_t l = 0; l < size_t(kLangCount); ++l) {
-    // A language without a text of its own shares the first one's.
-    const bool own = l == 0 || d.header[l];
-    c.header[l] = own ? numbered(d.header[l], n) : c.header[0];
+    // A language without items of its own shares the first one's.
     const char* items = d.items[l] ? d.items[l] : d.items[0];
     if (l > 0 && !d.items[l])
       c.items[l] = c.items[0];
@@ -154,8 +154,10 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
   switch (role) {
     case ColumnNameRole:
       return col.name;
-    case Qt::DisplayRole:
-      return col.inCaptionSet && !designCaptions_ ? col.header[size_t(lang_)] : col.header[0];
+    case Qt::DisplayRole: {
+      const size_t l = col.inCaptionSet && !designCaptions_ && col.header[size_t(lang_)] ? size_t(lang_) : 0;
+      return numbered(col.header[l], col.number);
+    }
     case Qt::TextAlignmentRole:
       return def_.centredHeaders ? QVariant(Qt::AlignCenter) : QVariant();
     default:

@@ -28,7 +28,10 @@ inline constexpr int kSpinUnbounded = 999999;
 // One column as the model holds it.
 struct GridColumn {
   QString name;
-  std::array<QString, kLangCount> header;
+  // Header texts per language as the tables give them (null: the first
+  // one's), with "%1" standing for number; put together when shown.
+  std::array<const char*, kLangCount> header{};
+  int number = 0;
   bool inCaptionSet = false;
   Editor editor = Editor::None;
   int max = 0;
