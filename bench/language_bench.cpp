@@ -1,6 +1,6 @@
 // Language switch benchmark: the whole window's caption pass, both ways,
 // timed with QElapsedTimer on the real (offscreen) window. Prints the median
-// switch time as a ratio against the 300 ms goal.
+// switch time as a ratio against the goal of one frame at 60 Hz (16 ms).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   const double median = ms[ms.size() / 2];
   std::printf("language switch: median %.1f ms over %d switches (min %.1f, max %.1f)\n", median, runs, ms.front(),
               ms.back());
-  std::printf("language switch ratio to the 300 ms goal: %.2f (goal <= 1.00)\n",
-              figures.set("language switch ratio", median / 300.0));
+  std::printf("language switch ratio to the 16 ms goal (a frame at 60 Hz): %.2f (goal <= 1.00)\n",
+              figures.set("language switch ratio", median / 16.0));
   return figures.exitCode();
 }
