@@ -19,6 +19,11 @@
 
 namespace gx {
 
+TForm2& MainApp::form2() {
+  if (!form2_) form2_ = std::make_unique<TForm2>(*comm_);
+  return *form2_;
+}
+
 MainApp::MainApp(const Platform& p) {
   // The window's texts are Latin and Chinese, which need no shaping; laying
   // them out without it is markedly quicker (the first page measures and
@@ -35,7 +40,6 @@ MainApp::MainApp(const Platform& p) {
   comm_ = std::make_unique<CommForm>(form1_->fields(), *dialogs_, captions_, p.clock, p.line, !p.portsLater);
   app::CreateCommandObjects(*comm_);
   comm_->recorder = p.recorder;
-  form2_ = std::make_unique<TForm2>(*comm_);
   form1_->setComm(comm_.get());
   ui::wireFieldBehaviours(*form1_);
   ui::wireDeviceCommands(*form1_, *comm_);

@@ -53,7 +53,8 @@ class MainApp {
   ~MainApp();
 
   TForm1& form1() { return *form1_; }
-  TForm2& form2() { return *form2_; }
+  // The hidden communication form, made when first asked for: nobody sees it.
+  TForm2& form2();
   CommForm& comm() { return *comm_; }
   Captions& captions() { return captions_; }
   // Button7's sequence; its backup folder may be pointed elsewhere (scenarios).
