@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <thread>
 
 #include "app/lazylog.h"
 #include "base/answeringdialogs.h"
@@ -39,7 +40,30 @@
 #include "ui/tform1.h"
 #include "ui/wiring.h"
 
+// fontconfig's FcInit, from the library Qt's GUI module loads; null where
+// Qt uses no fontconfig.
+extern "C" int FcInit() __attribute__((weak));
+
 namespace {
+// The font configuration (its XML files and the font caches, a quarter of
+// the work before the first paint) is read on a second thread while Qt
+// starts, before the window's first text needs it.
+class FontConfigReader {
+ public:
+  FontConfigReader() {
+    if (FcInit) thread_ = std::thread([] { FcInit(); });
+  }
+  ~FontConfigReader() { wait(); }
+  FontConfigReader(const FontConfigReader&) = delete;
+  FontConfigReader& operator=(const FontConfigReader&) = delete;
+  void wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
 // Lines as the CSV export writes them: the row number, then the data cells in
 // grid order. Only for pictures; a real grid is filled by reading the gateway.
 // For the start-up benchmark: a moment on the clock it times the start with.
@@ -191,6 +215,7 @@ void ShowDemoComparison(gx::WidgetFields& fields) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  FontConfigReader fontConfig;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("gx90config"));
   QApplication::setApplicationDisplayName(QString());  // the window title is the tool's own
@@ -330,6 +355,8 @@ int main(int argc, char** argv) {
     platform.teamPush = gatewayLog->teamPush();
   }
   if (demoLog) platform.gatewayLog = [log = demoLog.get()] { return log; };
+  // Read once, by the reader: the window's first text would otherwise read it again alongside.
+  fontConfig.wait();
   gx::MainApp main(platform);
   boxes.setParent(&main.form1());
 
