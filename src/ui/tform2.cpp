@@ -30,6 +30,9 @@ TForm2::TForm2(CommForm& comm, QWidget* parent) : QWidget(parent), comm_(comm) {
   };
 }
 
+// The engine outlives the form: it must not tell a form that is gone.
+TForm2::~TForm2() { comm_.labelsChanged = nullptr; }
+
 QWidget* TForm2::find(const QString& name) const { return findChild<QWidget*>(name); }
 
 }  // namespace gx

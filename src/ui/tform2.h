@@ -14,6 +14,7 @@ class TForm2 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm2(CommForm& comm, QWidget* parent = nullptr);
+  ~TForm2() override;
   // A control of this form by name (mmo1 ... mmo4, edt2, lbl1).
   [[nodiscard]] QWidget* find(const QString& name) const;
 
