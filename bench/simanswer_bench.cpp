@@ -8,10 +8,16 @@
 // Both are the simulator's own share beyond its pacing, with the operating
 // system's; a gateway on a wire starts its answer within 0.2 ms of the
 // request's last byte (goal: medians under 0.2 ms; printed as ratios).
+// The operating system's part is measured too: a pseudo-terminal whose other
+// end answers each request with one byte at once, from a process that does
+// nothing else. The start beyond that round trip is the simulator's own.
 //
 //   simanswer_bench [REQUESTS] [--short]
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -77,11 +83,52 @@ std::optional<Timing> exchange(int fd, const QByteArray& request, QElapsedTimer&
                 double(lastNs - sent) / 1e3 - requestUs - double(answer.size()) * kByteUs};
 }
 
+// The pseudo-terminal's own round trip: a request written on one end, a
+// byte written back at once by a process polling the other, that byte read.
+// Median in microseconds; negative when no terminal could be had.
+double ptyRoundTripUs(int rounds) {
+  int master = -1, slave = -1;
+  termios raw{};
+  cfmakeraw(&raw);
+  if (::openpty(&master, &slave, nullptr, &raw, nullptr) != 0) return -1;
+  const pid_t echo = ::fork();
+  if (echo < 0) return -1;
+  if (echo == 0) {
+    ::close(slave);
+    char buf[512];
+    for (;;) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, -1) < 0) continue;
+      if (::read(master, buf, sizeof buf) <= 0) ::_exit(0);
+      if (::write(master, "x", 1) != 1) ::_exit(0);
+    }
+  }
+  ::close(master);
+  const QByteArray request = gx::buildFrame(gx::cmd::BlockRead, gx::records::kHistoryGrid.base, {});
+  QElapsedTimer clock;
+  clock.start();
+  std::vector<double> us;
+  for (int i = 0; i < rounds; ++i) {
+    const qint64 sent = clock.nsecsElapsed();
+    if (::write(slave, request.constData(), size_t(request.size())) != request.size()) break;
+    pollfd p{slave, POLLIN, 0};
+    if (::poll(&p, 1, kGiveUpMs) <= 0) break;
+    char buf[16];
+    if (::read(slave, buf, sizeof buf) <= 0) break;
+    us.push_back(double(clock.nsecsElapsed() - sent) / 1e3);
+    ::usleep(1000);  // idle between requests, as the simulator's peer is while it waits
+  }
+  ::kill(echo, SIGKILL);
+  ::waitpid(echo, nullptr, 0);
+  ::close(slave);
+  return us.empty() ? -1 : bench::median(us);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  bench::Figures figures(argc, argv, {"answer start ratio", "answer end ratio"}, 500, 20);
+  bench::Figures figures(argc, argv, {"answer start ratio", "answer end ratio", "own share ratio"}, 500, 20);
   SimProcess sim("abench");
   if (!sim.start()) return 1;
   const int fd = openRaw(sim.link());
@@ -110,5 +157,13 @@ int main(int argc, char** argv) {
               bench::maximum(start) / 1e3, figures.set("answer start ratio", startMedian / kGoalUs));
   std::printf("  end:   median %.3f ms, max %.3f ms, ratio %.2f to the 0.2 ms goal\n", endMedian / 1e3,
               bench::maximum(end) / 1e3, figures.set("answer end ratio", endMedian / kGoalUs));
+  const double floorUs = ptyRoundTripUs(std::min(figures.runs(), 300));
+  if (floorUs < 0) {
+    figures.fail("no pseudo-terminal for the round trip alone");
+    return figures.exitCode();
+  }
+  std::printf("  the pseudo-terminal's own round trip (a process answering at once): median %.3f ms\n", floorUs / 1e3);
+  std::printf("  start beyond it, the simulator's own: %.3f ms, ratio %.2f to the 0.2 ms goal\n",
+              (startMedian - floorUs) / 1e3, figures.set("own share ratio", (startMedian - floorUs) / kGoalUs));
   return figures.exitCode();
 }
