@@ -23,6 +23,10 @@ constexpr int64_t kBaud = 115200;
 constexpr int64_t kBitsPerByte = 10;
 // Answers go out in pieces of about a millisecond of wire time.
 constexpr int64_t kChunkBytes = 12;
+// A timer wakes the writer this long before an answer's first or last byte
+// is due, and the rest is waited out: the other end waits for those two, and
+// a timer's wake-up comes tens of microseconds late.
+constexpr int64_t kEdgeLeadUs = 120;
 // A full terminal is retried after this long.
 constexpr int64_t kRetryUs = 1000;
 constexpr int kTickMs = 250;
@@ -133,8 +137,22 @@ void PacedWriter::enqueue(const QByteArray& bytes, int pauseMs, int64_t notBefor
   pump();
 }
 
+// How many of the piece's bytes the next write is to have sent: the first
+// byte alone, then about a millisecond at a time.
+int64_t PacedWriter::nextTarget(const Piece& p) {
+  return p.sent == 0 ? 1 : std::min<int64_t>(p.bytes.size(), p.sent + kChunkBytes);
+}
+
+// The next write brings the piece's first or its last byte.
+bool PacedWriter::isEdge(const Piece& p) { return p.sent == 0 || nextTarget(p) == p.bytes.size(); }
+
 void PacedWriter::pump() {
-  const int64_t now = nowUs();
+  int64_t now = nowUs();
+  if (paced_ && !queue_.empty() && isEdge(queue_.front())) {
+    const int64_t due = queue_.front().startUs + wireTimeUs(nextTarget(queue_.front()));
+    if (due > now && due - now <= kEdgeLeadUs)
+      while (now < due) now = nowUs();
+  }
   while (!queue_.empty()) {
     Piece& p = queue_.front();
     if (now < p.startUs) break;
@@ -172,8 +190,10 @@ void PacedWriter::pump() {
     // last byte is through. The first byte goes alone, as soon as it is
     // through: the other end sees the answer start when a wire would show it.
     const Piece& p = queue_.front();
-    const int64_t next = p.sent == 0 ? 1 : p.sent + kChunkBytes;
-    wakeAt(paced_ ? p.startUs + wireTimeUs(std::min<int64_t>(p.bytes.size(), next)) : p.startUs);
+    if (!paced_)
+      wakeAt(p.startUs);
+    else
+      wakeAt(p.startUs + wireTimeUs(nextTarget(p)) - (isEdge(p) ? kEdgeLeadUs : 0));
   }
 }
 

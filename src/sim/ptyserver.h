@@ -63,6 +63,8 @@ class PacedWriter {
     qsizetype sent = 0;
   };
   void pump();
+  [[nodiscard]] static int64_t nextTarget(const Piece& p);
+  [[nodiscard]] static bool isEdge(const Piece& p);
   // Wakes the pump when the next bytes are due, to the microsecond: a
   // millisecond timer would hold every answer's last byte back by up to 1 ms.
   void wakeAt(int64_t us);
