@@ -359,6 +359,9 @@ int main(int argc, char** argv) {
   fontConfig.wait();
   gx::MainApp main(platform);
   boxes.setParent(&main.form1());
+  auto listPortsLater = [&main] {
+    gx::listSystemPortsLater(&main.form1(), [&main](const QStringList& ports) { main.comm().ShowListedPorts(ports); });
+  };
 
   if (cli.isSet(portOption)) {
     auto* box = main.form1().findChild<QComboBox*>(QStringLiteral("cbb114"));
@@ -475,7 +478,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &app, takeShot);
   }
   if (cli.isSet(exitShown) || cli.isSet(visitPages)) {
-    QTimer::singleShot(0, &app, [&main, &app, visit = cli.isSet(visitPages)] {
+    QTimer::singleShot(0, &app, [&main, &app, listPortsLater, visit = cli.isSet(visitPages)] {
       // The whole window painted once, then leave. Rendered for sure: on a
       // platform that draws nothing for an unexposed window (offscreen),
       // repaint() would skip the painting this is meant to time.
@@ -489,8 +492,7 @@ int main(int argc, char** argv) {
       // Then the pages made in turn after the first paint, as the program
       // does; then every page shown, as a user's clicks would show them, one
       // event each. The longest step says how long the window was unresponsive.
-      gx::listSystemPortsLater(&main.form1(),
-                               [&main](const QStringList& ports) { main.comm().ShowListedPorts(ports); });
+      listPortsLater();
       auto slowestMade = std::make_shared<std::pair<qint64, QString>>(0, QString());
       auto pages = std::make_shared<QStringList>();
       for (const gx::ui::PageDef& p : gx::ui::pageTable()) pages->append(QString::fromLatin1(p.name));
@@ -528,9 +530,8 @@ int main(int argc, char** argv) {
     });
   } else if (!cli.isSet(screenshot)) {
     // Every page is made, one a turn, once the window stands on screen.
-    new AfterFirstPaint(&main.form1(), [&main] {
-      gx::listSystemPortsLater(&main.form1(),
-                               [&main](const QStringList& ports) { main.comm().ShowListedPorts(ports); });
+    new AfterFirstPaint(&main.form1(), [&main, listPortsLater] {
+      listPortsLater();
       main.form1().MakePagesInTurn();
     });
   }

@@ -20,7 +20,6 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimeEdit>
