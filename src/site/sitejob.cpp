@@ -166,12 +166,25 @@ void SiteJob::identify(Then then) {
            });
 }
 
-void SiteJob::readSettings(Then then) {
+void SiteJob::readSettings(params::ImageBytes* into, Then then) {
+  // The image alone: the pages keep what the user has on them (a compare or
+  // a write gathers the site from them, and a read puts it there itself).
   CommForm* c = &comm_;
-  thomepage_r* r = c->command<Slot::homepage_r>();
+  auto got = std::make_shared<std::optional<std::optional<params::ImageBytes>>>();
   step(tr("正在读取参数", "reading the parameters"));
-  exchange([c] { ReadGatewaySettings(*c); }, [r] { return r->running(); }, kExchangeLimitMs,
-           [this, then] { then(judge(comm_.captions(Txt::MsgSuccess), tr("读取", "read"))); });
+  exchange([c, got] { params::ReadImageOnly(*c, [got](std::optional<params::ImageBytes> image) { *got = image; }); },
+           [got] { return !got->has_value(); }, kExchangeLimitMs,
+           [this, then, got, into] {
+             const QString what = tr("读取", "read");
+             JobOutcome o = judge({}, what);
+             if (o.ok && !(*got && **got)) {
+               const QString stopped = stoppedText();
+               o.ok = false;
+               o.message = what + QStringLiteral(": ") + (stopped.isEmpty() ? tr("没有应答", "no answer") : stopped);
+             }
+             if (o.ok) *into = ***got;
+             then(o);
+           });
 }
 
 void SiteJob::readClock(Then then) {
@@ -207,9 +220,12 @@ void SiteJob::readSite(Site* s, bool withValues, int start, int total, Then then
                    who.data.value(QStringLiteral("model")).toString(),
                    who.data.value(QStringLiteral("version")).toString()};
     s->signal = who.data.value(QStringLiteral("signal")).toString();
-    readSettings([=, this](const JobOutcome& image) {
+    readSettings(&s->image, [=, this](const JobOutcome& image) {
+      // The log keeps each read of the settings, as the window's own read does.
+      if (recorder)
+        recorder->record(params::EndedReport(Operation::Read, image.ok, image.message, port, s->identity,
+                                             image.ok ? &s->image : nullptr, QString()));
       if (!image.ok) return then(image);
-      s->image = ParameterImageOf(comm_).bytes;
       s->gatewayReadAt = comm_.clock.now();
       counted(start + params::kImageSteps);
       const int base = start + params::kImageSteps;

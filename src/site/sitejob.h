@@ -93,7 +93,7 @@ class SiteJob {
   [[nodiscard]] QString stoppedText() const;
 
   void identify(Then then);
-  void readSettings(Then then);
+  void readSettings(params::ImageBytes* into, Then then);
   void readClock(Then then);
   // Every part of a site from the gateway into *into; then gets the first failure or ok.
   void readSite(Site* into, bool withValues, int start, int total, Then then);

@@ -286,6 +286,9 @@ void SitePage::ended(const site::JobOutcome& o) {
         hasImage_ = true;
         file_.clear();
         verify_ = {};
+        // The gateway's settings go onto the pages, where the site's are edited.
+        ParameterImageOf(comm_).bytes = site_.image;
+        ParameterImageOf(comm_).SpreadOverFields(comm_.fields, comm_.dialogs);
         show(site_);
         clearChanges();
       }
