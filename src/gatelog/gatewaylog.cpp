@@ -547,7 +547,9 @@ int GatewayLog::drainSpool() {
     }
     ++taken;
   }
-  keptInSpool_ = kept.isEmpty() ? -1 : kept.size();
+  // Only what this tool cannot take is passed over later; records the
+  // database refused this time are tried again with the next record.
+  keptInSpool_ = refused || kept.isEmpty() ? -1 : kept.size();
   if (kept.isEmpty())
     QFile::remove(spool_);
   else if (const QString why = writeFileAtomically(spool_, kept); !why.isEmpty())

@@ -199,7 +199,7 @@ class GatewayLog final : public OperationRecorder {
   QString warning_;
   QString spool_;
   int lockWaitMs_ = 3000;
-  qint64 keptInSpool_ = -1;  // the spool's size when a drain last left records in it
+  qint64 keptInSpool_ = -1;  // the spool's size when a drain last left only records it cannot take
   bool server_ = false;
   bool open_ = false;
 };

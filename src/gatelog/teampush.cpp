@@ -9,8 +9,9 @@ namespace gx::gatelog {
 
 namespace {
 
-// How long the end of the program waits for a push under way.
-constexpr unsigned long kExitWaitMs = 3000;
+// How long the end of the program waits for a push under way: longer than
+// a connection to a server that does not answer may take (5 s).
+constexpr unsigned long kExitWaitMs = 8000;
 
 class StationPusher final : public Pusher {
  public:
@@ -86,6 +87,12 @@ class TeamPush::Worker final : public QThread {
     quit_ = true;
     cv_.notify_all();
   }
+  // The program ends without waiting any longer: the push under way must not
+  // close its connections while the program's own teardown runs.
+  void abandon() {
+    const std::lock_guard<std::mutex> lock(m_);
+    abandoned_ = true;
+  }
 
  protected:
   void run() override {
@@ -104,8 +111,12 @@ class TeamPush::Worker final : public QThread {
       done_ = true;
       cv_.notify_all();
     }
+    const bool abandoned = abandoned_;
     lock.unlock();
-    pusher.reset();  // its connections are closed on the thread that opened them
+    if (abandoned)
+      (void)pusher.release();  // ends with the process
+    else
+      pusher.reset();  // its connections are closed on the thread that opened them
   }
 
  private:
@@ -116,6 +127,7 @@ class TeamPush::Worker final : public QThread {
   bool busy_ = false;
   bool done_ = false;
   bool quit_ = false;
+  bool abandoned_ = false;
   PushResult result_;
 };
 
@@ -143,7 +155,10 @@ TeamPush::~TeamPush() {
   timer_->stop();
   poll_->stop();
   worker_->stop();
-  if (worker_->isRunning() && !worker_->wait(kExitWaitMs)) (void)worker_.release();  // ends with the process
+  if (worker_->isRunning() && !worker_->wait(kExitWaitMs)) {
+    worker_->abandon();
+    (void)worker_.release();  // ends with the process
+  }
 }
 
 QString TeamPush::in(const char* chinese, const char* english) const {
