@@ -730,8 +730,11 @@ int GatewayLog::count() const {
 
 int GatewayLog::unpushed(const QString& server) const {
   QSqlQuery q(QSqlDatabase::database(connection_, false));
-  q.prepare(QStringLiteral(
-      "SELECT COUNT(*) FROM records r WHERE NOT EXISTS (SELECT 1 FROM pushed p WHERE p.server = ? AND p.id = r.id)"));
+  // A newer tool's records are never pushed by this one: they do not wait.
+  q.prepare(
+      QStringLiteral("SELECT COUNT(*) FROM records r WHERE r.format <= ? AND NOT EXISTS (SELECT 1 FROM pushed p "
+                     "WHERE p.server = ? AND p.id = r.id)"));
+  q.addBindValue(kRecordFormat);
   q.addBindValue(server);
   if (!q.exec() || !q.next()) return -1;
   return q.value(0).toInt();

@@ -345,6 +345,30 @@ class TstGateLog : public QObject {
     QVERIFY(!QFile::exists(spool));
   }
 
+  // A newer tool's record in the log is never pushed by this one, so it
+  // does not count as waiting: otherwise every push would call the server.
+  void newerRecordsDoNotWait() {
+    const QString localFile = freshFile(), serverFile = freshFile();
+    GatewayLog local;
+    openLog(local, localFile);
+    local.record(report(Operation::Read, QStringLiteral("861"), imageWith(1, "a")));
+    local.record(report(Operation::Read, QStringLiteral("862"), imageWith(2, "b")));
+    const QString newer = local.timeline(QStringLiteral("862"))[0].id;
+    // As a newer tool would have written it (the log's guard against changes set aside to make it).
+    QCOMPARE(
+        runSql(localFile,
+               {QStringLiteral("DROP TRIGGER records_no_update"),
+                QStringLiteral("UPDATE records SET format = %1 WHERE id = '%2'").arg(kRecordFormat + 1).arg(newer)}),
+        QString());
+    GatewayLog server;
+    openLog(server, serverFile);
+    QCOMPARE(local.unpushed(server.where()), 1);
+    const PushResult r = local.push(server);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.sent, 1);
+    QCOMPARE(local.unpushed(server.where()), 0);
+  }
+
   void newerRecordsInTheSpoolStay() {
     const QString spool = dir_.filePath(QStringLiteral("newer-records.jsonl"));
     QFile s(spool);
