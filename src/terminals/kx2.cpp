@@ -89,13 +89,14 @@ Record PackRecord(const FieldAccess& fields, const QString& intervalRefused) {
 }
 
 void ShowRecordOnPage(FieldAccess& fields, const Record& record) {
-  fields.setText(QString::fromLatin1(kIntervalCombo), QString::number(record[0]));
+  const RecordCells cells = RecordAsCells(record);
+  fields.setText(QString::fromLatin1(kIntervalCombo), cells.interval);
   const QString grid = QString::fromLatin1(kPageGrid);
   fields.beginGridUpdate(grid);
-  for (const RecordField& f : kRecordFields)
-    fields.setCell(grid, f.row, QString::fromLatin1(f.pageColumn), fieldText(record, f));
+  for (size_t i = 0; i < kRecordFields.size(); ++i)
+    fields.setCell(grid, kRecordFields[i].row, QString::fromLatin1(kRecordFields[i].pageColumn), cells.fields[i]);
   for (int row = 0; row < 2; ++row)
-    fields.setCell(grid, row, QString::fromLatin1(kRecoveryColumn), bool(record[1] & (1 << row)));
+    fields.setCell(grid, row, QString::fromLatin1(kRecoveryColumn), cells.recovery[size_t(row)]);
   fields.endGridUpdate(grid);
 }
 
@@ -107,11 +108,11 @@ void ShowRecordInList(FieldAccess& fields, int row, const Record& record) {
     for (const char* name : {"tvcol_name0", "tvcol_name1"})
       fields.setCell(grid, row, QString::fromLatin1(name), QStringLiteral("-"));
   } else {
-    for (const RecordField& f : kRecordFields)
-      fields.setCell(grid, row, QString::fromLatin1(f.listColumn), fieldText(record, f));
-    fields.setCell(grid, row, QString::fromLatin1(kListInterval), QString::number(record[0]));
-    for (int k = 0; k < 2; ++k)
-      fields.setCell(grid, row, QString::fromLatin1(kListRecovery[size_t(k)]), bool(record[1] & (1 << k)));
+    const RecordCells cells = RecordAsCells(record);
+    for (size_t i = 0; i < kRecordFields.size(); ++i)
+      fields.setCell(grid, row, QString::fromLatin1(kRecordFields[i].listColumn), cells.fields[i]);
+    fields.setCell(grid, row, QString::fromLatin1(kListInterval), cells.interval);
+    for (size_t k = 0; k < 2; ++k) fields.setCell(grid, row, QString::fromLatin1(kListRecovery[k]), cells.recovery[k]);
   }
   fields.endGridUpdate(grid);
 }
